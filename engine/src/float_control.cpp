@@ -1,0 +1,33 @@
+#include "tessolo/float_control.h"
+
+#include <cfenv>
+
+#include "x87.h"
+
+namespace tessolo {
+
+namespace {
+// The three faults are masked in hardware: they are read from the flags.
+constexpr std::uint16_t kLoadedControlWord = DefaultFloatControl | x87::kFaults;
+// SSE: every exception masked, round to nearest, no flag set.
+constexpr std::uint32_t kDefaultMxcsr = 0x1F80;
+}  // namespace
+
+__attribute__((noinline)) void ResetFloatingPoint() noexcept {
+  const std::uint16_t controlWord = kLoadedControlWord;
+  const std::uint32_t mxcsr = kDefaultMxcsr;
+  // fninit clears the flags and tags every register empty.
+  asm volatile("fninit\n\tfldcw %0\n\tldmxcsr %1" : : "m"(controlWord), "m"(mxcsr) : "memory");
+}
+
+std::uint16_t FloatControlWord() noexcept {
+  std::uint16_t controlWord;
+  asm volatile("fnstcw %0" : "=m"(controlWord));
+  return controlWord;
+}
+
+bool FloatFaultPending() noexcept {
+  return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
+}
+
+}  // namespace tessolo

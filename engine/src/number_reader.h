@@ -1,0 +1,12 @@
+// The number reader on a view, for the evaluator's parts of a text.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tessolo::detail {
+
+// ReadNumber on a text of at most 255 characters.
+std::optional<long double> ReadNumber(std::string_view text);
+
+}  // namespace tessolo::detail

@@ -1,0 +1,80 @@
+// The extended arithmetic whose fault flags Tessolo reads. Each checked
+// operation is one asm block that computes from memory operands, stores the
+// rounded result and reads the status word, after any pending fault flag
+// was cleared, so the optimiser can neither fold, reorder nor drop the
+// operation whose flags are read. The functions are not inlined: at a call
+// the x87 register stack is empty (System V ABI), so the two registers that
+// a block pushes are free.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384 &&
+                  std::numeric_limits<long double>::min_exponent == -16381 &&
+                  std::numeric_limits<long double>::has_denorm == std::denorm_present,
+              "long double must be the x87 80-bit extended format");
+static_assert(std::numeric_limits<double>::is_iec559, "double must be IEEE 754 binary64");
+
+namespace tessolo::x87 {
+
+// Exception flags of the status word (and mask bits of the control word).
+inline constexpr std::uint16_t kInvalid = 0x01;
+inline constexpr std::uint16_t kDenormal = 0x02;
+inline constexpr std::uint16_t kZeroDivide = 0x04;
+inline constexpr std::uint16_t kOverflow = 0x08;
+inline constexpr std::uint16_t kUnderflow = 0x10;
+inline constexpr std::uint16_t kInexact = 0x20;
+inline constexpr std::uint16_t kAllFlags = 0x3F;
+// The conditions that are faults.
+inline constexpr std::uint16_t kFaults = kInvalid | kZeroDivide | kOverflow;
+
+enum class Operation { kAdd, kSubtract, kMultiply, kDivide };
+
+// a op b with a 64-bit significand, then rounded to double into out.
+// Gives the status word.
+std::uint16_t ToDouble(Operation op, double a, double b, double& out) noexcept;
+// v rounded to double into out.
+std::uint16_t RoundToDouble(long double v, double& out) noexcept;
+
+// A chain of extended steps whose flags are read at its end: clear any
+// pending fault flag, take the steps, read the status word. Every piece is
+// a volatile asm with the value passing through st(0), so they keep their
+// order.
+inline std::uint16_t StatusWord() noexcept {
+  std::uint16_t status;
+  asm volatile("fnstsw %0" : "=am"(status));
+  return status;
+}
+// Every fault resets the unit, so no fault flag is pending here unless code
+// outside the engine left one; fnclex is slow, so it runs only then.
+inline void ClearPendingFaults() noexcept {
+  if (StatusWord() & kFaults) [[unlikely]] {
+    asm volatile("fnclex");
+  }
+}
+// v * f and v / f, rounded to extended.
+inline long double MultiplyStep(long double v, long double f) noexcept {
+  asm volatile("fmul %%st(1), %%st" : "+t"(v) : "u"(f));
+  return v;
+}
+inline long double DivideStep(long double v, long double f) noexcept {
+  asm volatile("fdiv %%st(1), %%st" : "+t"(v) : "u"(f));
+  return v;
+}
+
+// v rounded to an integer by the current rounding mode (nearest, ties to even).
+inline long double RoundToInteger(long double v) noexcept {
+  asm("frndint" : "+t"(v));
+  return v;
+}
+
+// Throws the failure of the first fault among the status flags, after
+// resetting the floating-point unit; does nothing when none is set.
+void RaiseFault(std::uint16_t status);
+inline void CheckFaults(std::uint16_t status) {
+  if (status & kFaults) [[unlikely]] RaiseFault(status);
+}
+
+}  // namespace tessolo::x87

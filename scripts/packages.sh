@@ -1,0 +1,36 @@
+# Shared by scripts/run and scripts/test: the Debian packages Tessolo needs,
+# and the function that installs those that are missing.
+
+# Building the libraries and the tests.
+TESSOLO_BUILD_PACKAGES="cmake g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev locales"
+
+# Installs the named packages that are not installed yet: with apt-get when
+# run as root, else names them and stops.
+tessolo_require_packages() {
+  local missing=() package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Tessolo needs these Debian packages, which are not installed:" >&2
+    echo "  ${missing[*]}" >&2
+    echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+    echo "(or run this script as root, which installs them itself)." >&2
+    exit 1
+  fi
+  echo "Installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q >/dev/null
+  apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Configures and builds into build/ (TESSOLO_BUILD_DIR), in the optimised
+# build that CI tests.
+tessolo_build() {
+  local dir=${TESSOLO_BUILD_DIR:-build}
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}

@@ -1,0 +1,71 @@
+// Needs the locales that the build generates into LOCPATH: fr_FR.UTF-8
+// (a comma), fr_FR.ISO-8859-1 (a comma, single-byte) and fa_IR.UTF-8
+// (U+066B, which Windows-1252 lacks).
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+#include "tessolo/number_text.h"
+
+namespace tessolo {
+namespace {
+
+class DecimalMarkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+      unsetenv(name);
+    }
+  }
+  void TearDown() override {
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) unsetenv(name);
+    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+    DecimalMark = '.';
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(DecimalMarkTest, OfNamedLocales) {
+  EXPECT_EQ(DecimalMarkOfLocale("C"), '.');
+  EXPECT_EQ(DecimalMarkOfLocale("fr_FR.UTF-8"), ',');
+  EXPECT_EQ(DecimalMarkOfLocale("fr_FR.ISO-8859-1"), ',');
+  EXPECT_EQ(DecimalMarkOfLocale("fa_IR.UTF-8"), '.');
+  EXPECT_EQ(DecimalMarkOfLocale("xx_NOWHERE.UTF-8"), '.');
+}
+
+TEST_F(DecimalMarkTest, UserSettingsInTheLibraryOrder) {
+  ReadDecimalMark();
+  EXPECT_EQ(DecimalMark, '.');
+  setenv("LANG", "fr_FR.UTF-8", 1);
+  ReadDecimalMark();
+  EXPECT_EQ(DecimalMark, ',');
+  setenv("LC_NUMERIC", "C", 1);
+  ReadDecimalMark();
+  EXPECT_EQ(DecimalMark, '.');
+  setenv("LC_ALL", "fr_FR.UTF-8", 1);
+  ReadDecimalMark();
+  EXPECT_EQ(DecimalMark, ',');
+  EXPECT_EQ(GeneralNumberText(0.5), "0,5");
+}
+
+TEST_F(DecimalMarkTest, LeavesTheProcessLocaleAlone) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  setenv("LC_ALL", "fr_FR.UTF-8", 1);
+  ReadDecimalMark();
+  EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
+}
+
+// The writer does not depend on the process locale either.
+TEST_F(DecimalMarkTest, WriterIgnoresTheProcessLocale) {
+  ASSERT_NE(std::setlocale(LC_ALL, "fr_FR.UTF-8"), nullptr);
+  EXPECT_EQ(GeneralNumberText(0.5, '.'), "0.5");
+  std::setlocale(LC_ALL, "C");
+}
+
+}  // namespace
+}  // namespace tessolo

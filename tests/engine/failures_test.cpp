@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tessolo/failures.h"
+
+namespace tessolo {
+namespace {
+
+// Each kind with its base, its class name and its message (Windows-1252).
+TEST(FailureKinds, NamesMessagesAndBases) {
+  struct Row {
+    std::unique_ptr<Exception> failure;
+    const char* className;
+    std::string message;
+  };
+  Row rows[] = {
+      {std::make_unique<EInvalidOp>(), "EInvalidOp", "Op\xE9ration flottante incorrecte"},
+      {std::make_unique<EZeroDivide>(), "EZeroDivide", "Division flottante par z\xE9ro"},
+      {std::make_unique<EOverflow>(), "EOverflow", "D\xE9" "bordement flottant"},
+      {std::make_unique<EConvertError>(), "EConvertError",
+       "R\xE9sultat de Format sup\xE9rieur \xE0 4096 caract\xE8res"},
+      {std::make_unique<EOutOfMemory>(), "EOutOfMemory", "Plus de m\xE9moire"},
+      {std::make_unique<EOutOfResources>(), "EOutOfResources", "Ne peut ins\xE9rer une ligne"},
+      {std::make_unique<EExpressionIncorrecte>(message::kParentheses), "EExpressionIncorrecte",
+       "Mauvaise disposition des parenth\xE8ses"},
+      {std::make_unique<Exception>("x"), "Exception", "x"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.className);
+    EXPECT_STREQ(row.failure->ClassName(), row.className);
+    EXPECT_EQ(row.failure->Message(), row.message);
+    EXPECT_EQ(row.failure->what(), row.message);
+  }
+  EXPECT_NE(dynamic_cast<EMathError*>(rows[0].failure.get()), nullptr);
+  EXPECT_NE(dynamic_cast<EMathError*>(rows[2].failure.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<EMathError*>(rows[3].failure.get()), nullptr);
+  EXPECT_NE(dynamic_cast<EOutOfMemory*>(rows[5].failure.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<EExpressionIncorrecte*>(rows[0].failure.get()), nullptr);
+}
+
+TEST(FailureKinds, OutOfMemoryCopiesWithoutAllocating) {
+  const EOutOfMemory failure;
+  const EOutOfMemory copy = failure;
+  // The message lives in the string's own buffer, inside the object.
+  const char* data = copy.Message().data();
+  const char* object = reinterpret_cast<const char*>(&copy);
+  EXPECT_TRUE(data >= object && data < object + sizeof copy);
+}
+
+}  // namespace
+}  // namespace tessolo

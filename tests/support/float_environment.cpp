@@ -1,0 +1,12 @@
+// Every test program runs in the floating-point mode of the program.
+#include <gtest/gtest.h>
+
+#include "tessolo/float_control.h"
+
+namespace {
+class FloatEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { tessolo::ResetFloatingPoint(); }
+};
+const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new FloatEnvironment);
+}  // namespace
