@@ -3,6 +3,13 @@
 
 # Building the libraries and the tests.
 TESSOLO_BUILD_PACKAGES="cmake g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev locales"
+# The console front end.
+TESSOLO_CONSOLE_PACKAGES=""
+# The window and the help viewer.
+TESSOLO_GUI_PACKAGES="qt6-base-dev libgl-dev"
+# What the tests need beyond the build: the console's terminal test, the
+# end-to-end test on a real X server.
+TESSOLO_TEST_PACKAGES=""
 
 # Installs the named packages that are not installed yet: with apt-get when
 # run as root, else names them and stops.
