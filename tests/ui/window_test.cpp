@@ -1,0 +1,367 @@
+// The main window on the offscreen platform, driven with key and mouse
+// events as a user would.
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "application.h"
+#include "tessolo/calculator.h"
+#include "tessolo/number_text.h"
+#include "tessolo1.h"
+
+using namespace tessolo;
+
+namespace {
+
+// Closes the next modal dialog with Return and gives its text, read while
+// it was up.
+class ModalCloser {
+ public:
+  ModalCloser() {
+    QTimer::singleShot(0, [this] { Poll(); });
+  }
+  QString text;
+  QString title;
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) {
+      QTimer::singleShot(10, [this] { Poll(); });
+      return;
+    }
+    title = modal->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) text = box->text();
+    QTest::keyClick(modal, Qt::Key_Return);
+  }
+};
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TApplication> app_;
+  std::unique_ptr<TCalculator> calculator_;
+  TTessolo* form_ = nullptr;
+  QList<QStringList> launched_;
+
+  QStringList Transcript() const {
+    QStringList lines;
+    const TStrings& items = form_->ListBox1->Items();
+    for (int i = 0; i < items.Count(); ++i) lines << items.data(items.index(i), Qt::DisplayRole).toString();
+    return lines;
+  }
+  // Typed one character a key, as a keyboard layout would give them.
+  void Type(const QString& text) {
+    for (QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(form_->Edit1, &press);
+    }
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(form_->Edit1, key, modifiers);
+  }
+  // A key as X11 delivers it, with the text it produces.
+  void KeyWithText(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text,
+                   bool autoRepeat = false) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text, autoRepeat);
+    QApplication::sendEvent(form_->Edit1, &press);
+  }
+  void Enter(const QString& text) {
+    form_->Edit1->selectAll();
+    Type(text);
+    Key(Qt::Key_Return);
+  }
+  bool WholeTextSelected() const {
+    return form_->Edit1->selectedText() == form_->Edit1->text() && !form_->Edit1->text().isEmpty();
+  }
+
+ private slots:
+  void init() {
+    DecimalMark = '.';
+    app_ = std::make_unique<TApplication>(*qApp);
+    app_->Title = QStringLiteral("Tessolo");
+    app_->HelpFile = QStringLiteral("Tessolo.hlp");
+    launched_.clear();
+    app_->StartDetached = [this](const QString& program, const QStringList& arguments) {
+      launched_.append(QStringList{program} + arguments);
+      return true;
+    };
+    calculator_ = std::make_unique<TCalculator>();
+    app_->CreateForm(form_, *calculator_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+  }
+  void cleanup() {
+    app_.reset();
+    form_ = nullptr;
+  }
+
+  void StartsEmptyWithTheFocusInTheEditLine() {
+    QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+    QCOMPARE(form_->Edit1->text(), QString());
+    QCOMPARE(form_->ListBox1->Items().Count(), 0);
+    Type(QStringLiteral("12"));
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("12"));
+  }
+
+  void FormDescription() {
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Tessolo"));
+    // No window manager here, so the outer size is the window's own.
+    QCOMPARE(form_->frameGeometry(), QRect(194, 223, 509, 310));
+    const double scale = QFontMetrics(form_->font()).height() / 13.0;
+    QCOMPARE(form_->Panel1->height(), qRound(37 * scale));
+    QCOMPARE(form_->Panel1->geometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(form_->Edit1->geometry(), QRect(qRound(8 * scale), qRound(8 * scale), qRound(481 * scale), qRound(21 * scale)));
+    QCOMPARE(form_->ListBox1->geometry().top(), form_->Panel1->geometry().bottom() + 1);
+    QCOMPARE(form_->ListBox1->geometry().bottom(), form_->centralWidget()->height() - 1);
+    QCOMPARE(form_->ListBox1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const QList<QAction*> commands = form_->MainMenu1->actions();
+    QCOMPARE(commands.size(), 2);
+    QCOMPARE(commands[0]->text(), QStringLiteral("&Quitter"));
+    QCOMPARE(commands[1]->text(), QStringLiteral("&Aide"));
+    QVERIFY(commands[0]->menu() == nullptr && commands[1]->menu() == nullptr);
+    QVERIFY(!form_->windowIcon().isNull());
+    const QImage icon(QStringLiteral(":/MAINICON"));
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
+  }
+
+  void ResizingKeepsTheEditLineWidth() {
+    const int width = form_->Edit1->width();
+    form_->resize(900, 400);
+    QTRY_COMPARE(form_->Panel1->width(), 900);
+    QCOMPARE(form_->ListBox1->width(), 900);
+    QCOMPARE(form_->Edit1->width(), width);
+    form_->resize(200, 300);
+    QTRY_COMPARE(form_->Panel1->width(), 200);
+    QCOMPARE(form_->Edit1->width(), width);
+  }
+
+  void EnterCalculatesAndSelectsTheWholeText() {
+    Type(QStringLiteral("2+3*4"));
+    Key(Qt::Key_Return);
+    QCOMPARE(Transcript(), (QStringList{"P = 2+3*4", "P = 14"}));
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("2+3*4"));
+    QVERIFY(WholeTextSelected());
+    // Typing replaces the selected text.
+    Type(QStringLiteral("p*2"));
+    Key(Qt::Key_Return);
+    QCOMPARE(Transcript(), (QStringList{"P = 2+3*4", "P = 14", "", "Q = P*2", "Q = 28"}));
+  }
+
+  void EnterKeysAndTheCarriageReturn() {
+    Type(QStringLiteral("1+1"));
+    KeyWithText(Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
+    QCOMPARE(Transcript(), (QStringList{"P = 1+1", "P = 2"}));
+    // Held down: each auto-repeated key-down calculates again.
+    KeyWithText(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    KeyWithText(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QCOMPARE(Transcript().size(), 8);
+    QCOMPARE(Transcript().last(), QStringLiteral("R = 2"));
+    // Ctrl+M gives the carriage return from another key: swallowed, no
+    // calculation, nothing inserted.
+    form_->Edit1->end(false);
+    KeyWithText(Qt::Key_M, Qt::ControlModifier, QStringLiteral("\r"));
+    QCOMPARE(Transcript().size(), 8);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("1+1"));
+  }
+
+  void UpAndDownBeforeAnyCalculation() {
+    Type(QStringLiteral("abc"));
+    form_->Edit1->setCursorPosition(1);
+    Key(Qt::Key_Up);
+    // Nothing happens in the window: the arrow goes to the edit line.
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("abc"));
+    QCOMPARE(calculator_->RecallIndex(), 0);
+    Key(Qt::Key_Down);
+    QCOMPARE(form_->Edit1->text(), QString());
+    QCOMPARE(calculator_->RecallIndex(), 1);
+    Type(QStringLiteral("x"));
+    Key(Qt::Key_Up);  // slot 10, empty
+    QCOMPARE(form_->Edit1->text(), QString());
+  }
+
+  void UpAndDownRecall() {
+    Enter(QStringLiteral("2+3"));
+    Enter(QStringLiteral("p*2"));
+    {
+      ModalCloser closer;
+      Enter(QStringLiteral("(1"));
+      QCOMPARE(closer.title, QStringLiteral("Erreur"));
+    }
+    Enter(QStringLiteral("z+1"));
+    Key(Qt::Key_Up);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("p*2"));
+    QVERIFY(WholeTextSelected());
+    Key(Qt::Key_Up);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("2+3"));
+    Key(Qt::Key_Up);
+    QCOMPARE(form_->Edit1->text(), QString());
+    Key(Qt::Key_Down);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("2+3"));
+    QVERIFY(WholeTextSelected());
+  }
+
+  void MalformedExpressionKeepsTheTextSelected() {
+    ModalCloser closer;
+    Enter(QStringLiteral("(1+2"));
+    QCOMPARE(closer.title, QStringLiteral("Erreur"));
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("(1+2"));
+    QVERIFY(WholeTextSelected());
+    QCOMPARE(Transcript(), QStringList());
+    QTRY_COMPARE(QApplication::focusWidget(), form_->Edit1);
+  }
+
+  void ArithmeticFaultKeepsTheTextAndItsSelection() {
+    Type(QStringLiteral("1/0"));
+    form_->Edit1->setSelection(1, 1);
+    ModalCloser closer;
+    Key(Qt::Key_Return);
+    QCOMPARE(closer.title, QStringLiteral("Tessolo"));
+    QCOMPARE(closer.text, QString::fromUtf8("Division flottante par zéro."));
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("1/0"));
+    QCOMPARE(form_->Edit1->selectedText(), QStringLiteral("/"));
+    QCOMPARE(Transcript(), QStringList());
+    Enter(QStringLiteral("2+3"));
+    QCOMPARE(Transcript(), (QStringList{"P = 2+3", "P = 5"}));
+  }
+
+  void TabMovesBetweenListAndEditLine() {
+    Type(QStringLiteral("1+2"));
+    form_->Edit1->deselect();
+    Key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form_->ListBox1);
+    QTest::keyClick(form_->ListBox1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+    QVERIFY(WholeTextSelected());
+    QTest::keyClick(form_->Edit1, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), form_->ListBox1);
+    // A click into the edit line selects nothing by itself.
+    QTest::mouseClick(form_->Edit1, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+    QVERIFY(form_->Edit1->selectedText().isEmpty());
+  }
+
+  void NewestLinesInViewAfterEachCalculation() {
+    for (int i = 0; i < 40; ++i) Enter(QString::number(i));
+    QScrollBar* bar = form_->ListBox1->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    bar->setValue(0);
+    Enter(QStringLiteral("7*6"));
+    QCOMPARE(bar->value(), bar->maximum());
+    const QModelIndex last = form_->ListBox1->Items().index(form_->ListBox1->Items().Count() - 1);
+    QVERIFY(form_->ListBox1->viewport()->rect().contains(form_->ListBox1->visualRect(last)));
+  }
+
+  void FewLinesStayOnTop() {
+    Enter(QStringLiteral("1"));
+    Enter(QStringLiteral("2"));
+    QCOMPARE(form_->ListBox1->TopIndex(), 0);
+  }
+
+  void TextsCrossAsWindows1252() {
+    // "é" and the no-break space exist in Windows-1252; "中" does not.
+    ModalCloser closer;
+    Enter(QString::fromUtf8("2+\u00A03"));
+    QCOMPARE(Transcript(), QStringList());  // the no-break space is no blank
+    Enter(QString::fromUtf8("p+1 "));
+    QCOMPARE(Transcript(), (QStringList{"P = P+1 ", "P = 1"}));
+    form_->Edit1->setText(QString::fromUtf8("1+1 "));
+    form_->Edit1->end(false);
+    Type(QString::fromUtf8("\u00E9"));
+    QCOMPARE(form_->Edit1->text(), QString::fromUtf8("1+1 é"));
+  }
+
+  void CharacterOutsideWindows1252BecomesQuestionMarkInTheCore() {
+    ModalCloser closer;
+    form_->Edit1->setText(QString::fromUtf8("1\u4E2D"));
+    Key(Qt::Key_Return);
+    QCOMPARE(calculator_->EntryCount(), 0);
+    form_->Edit1->setText(QString::fromUtf8("(1)  \u4E2D"));
+    // Beyond the first 255 characters nothing is evaluated.
+    form_->Edit1->setText(QStringLiteral("1") + QString(300, ' ') + QString::fromUtf8("\u4E2D\u00E9"));
+    Key(Qt::Key_Return);
+    QCOMPARE(Transcript().first(), QStringLiteral("P = 1") + QString(300, ' ') + QString::fromUtf8("?é"));
+    QCOMPARE(calculator_->Expression(1), "1" + std::string(300, ' ') + "?\xE9");
+  }
+
+  void AccessibleNamesAndCopy() {
+    QCOMPARE(form_->Edit1->accessibleName(), QStringLiteral("Expression"));
+    QCOMPARE(form_->ListBox1->accessibleName(), QStringLiteral("Historique des calculs"));
+    Enter(QStringLiteral("6*7"));
+    QTest::keyClick(form_->Edit1, Qt::Key_Tab);
+    form_->ListBox1->setCurrentIndex(form_->ListBox1->Items().index(1));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(form_->ListBox1, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("P = 42"));
+  }
+
+  // Runs the message loop until something ends it; gives its exit code,
+  // or 99 when nothing did within five seconds.
+  int RunLoopWhile(const std::function<void()>& action) {
+    QTimer::singleShot(0, action);
+    QTimer safety;
+    safety.setSingleShot(true);
+    connect(&safety, &QTimer::timeout, [] { qApp->exit(99); });
+    safety.start(5000);
+    return qApp->exec();
+  }
+
+  void QuitEndsTheLoopWithCodeZero_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("Quitter clicked") << 0;
+    QTest::newRow("Alt+Q") << 1;
+    QTest::newRow("close box") << 2;
+  }
+  void QuitEndsTheLoopWithCodeZero() {
+    QFETCH(int, way);
+    const int code = RunLoopWhile([this, way] {
+      switch (way) {
+        case 0: form_->Quitter->trigger(); break;
+        case 1: QTest::keyClick(form_->Edit1, Qt::Key_Q, Qt::AltModifier); break;
+        default: form_->close(); break;
+      }
+    });
+    QCOMPARE(code, 0);
+  }
+
+  void AideStartsTheHelpViewerAtContextOne() {
+    QTest::keyClick(form_, Qt::Key_A, Qt::AltModifier);
+    QCOMPARE(launched_.size(), 1);
+    const QStringList call = launched_.first();
+    QCOMPARE(QFileInfo(call[0]).fileName(), QStringLiteral("tessolo-help"));
+    QCOMPARE(call.mid(1), (QStringList{QString::number(form_->winId()), "Tessolo.hlp", "1", "1"}));
+    // F1 opens no help.
+    QTest::keyClick(form_->Edit1, Qt::Key_F1);
+    QTest::keyClick(form_->ListBox1, Qt::Key_F1);
+    QCOMPARE(launched_.size(), 1);
+  }
+
+  void SettingsNoticeReadsTheDecimalMarkAgain() {
+    qputenv("LC_ALL", "fr_FR.UTF-8");
+    QEvent notice(QEvent::LocaleChange);
+    QApplication::sendEvent(qApp, &notice);
+    qunsetenv("LC_ALL");
+    QCOMPARE(DecimalMark, ',');
+    Enter(QStringLiteral("1/2"));
+    QCOMPARE(Transcript().last(), QStringLiteral("P = 0,5"));
+    QEvent again(QEvent::ThemeChange);
+    QApplication::sendEvent(form_, &again);
+    QCOMPARE(DecimalMark, '.');
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"

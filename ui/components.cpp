@@ -1,0 +1,171 @@
+#include "components.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <limits>
+
+#include "application.h"
+#include "tessolo/failures.h"
+#include "text_conversion.h"
+
+namespace tessolo {
+
+// TStrings
+
+void TStrings::Add(std::string_view line) {
+  if (lines_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    throw EOutOfResources();
+  }
+  const int row = Count();
+  lines_.reserve(lines_.size() + 1);
+  beginInsertRows({}, row, row);
+  lines_.emplace_back(line);
+  endInsertRows();
+}
+
+int TStrings::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
+
+QVariant TStrings::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
+  return FromWindows1252(Line(index.row()));
+}
+
+// TListBox
+
+namespace {
+// Rows of one fixed height, whatever their text.
+class FixedHeightDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  int height = 13;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), height};
+  }
+};
+}  // namespace
+
+TListBox::TListBox(QWidget* parent) : QListView(parent), items_(this) {
+  setModel(&items_);
+  setItemDelegate(new FixedHeightDelegate(this));
+  setUniformItemSizes(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTextElideMode(Qt::ElideNone);
+  setWordWrap(false);
+}
+
+void TListBox::SetTopIndex(int index) {
+  if (index < 0 || index >= items_.Count()) return;
+  // Lay out the rows just appended first, so the scroll range covers them.
+  doItemsLayout();
+  scrollTo(items_.index(index), QAbstractItemView::PositionAtTop);
+}
+
+void TListBox::SetItemHeight(int height) {
+  static_cast<FixedHeightDelegate*>(itemDelegate())->height = height;
+  doItemsLayout();
+}
+
+int TListBox::TopIndex() const { return indexAt(QPoint(1, 1)).row(); }
+
+// TPanel
+
+TPanel::TPanel(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::Panel | QFrame::Raised);
+  setLineWidth(1);
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+// TEdit
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+  setMaxLength(std::numeric_limits<int>::max());
+}
+
+std::uint16_t VirtualKeyCode(int qtKey) noexcept {
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<std::uint16_t>('A' + qtKey - Qt::Key_A);
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<std::uint16_t>('0' + qtKey - Qt::Key_0);
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return static_cast<std::uint16_t>(0x70 + qtKey - Qt::Key_F1);
+  switch (qtKey) {
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;  // the keypad Enter has the same code
+    case Qt::Key_Shift: return 0x10;
+    case Qt::Key_Control: return 0x11;
+    case Qt::Key_Alt: return 0x12;
+    case Qt::Key_Pause: return 0x13;
+    case Qt::Key_CapsLock: return 0x14;
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return 0x2E;
+    default: return 0xFF;
+  }
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+  std::uint16_t key = VirtualKeyCode(event->key());
+  const bool downConsumed =
+      OnKeyDown && (!Application->Guarded([&] { OnKeyDown(this, key, event->modifiers()); }) || key == 0);
+
+  // The characters of the key, each through the key-press handler.
+  const QString text = event->text();
+  QString kept;
+  for (QChar c : text) {
+    const std::string single = ToWindows1252(QString(c));
+    char character = single[0];
+    if (OnKeyPress && !Application->Guarded([&] { OnKeyPress(this, character); })) continue;
+    if (character == '\0') continue;
+    kept += character == single[0] ? QString(c) : FromWindows1252(std::string_view(&character, 1));
+  }
+
+  if (!downConsumed && kept == text) {
+    QLineEdit::keyPressEvent(event);
+  } else if (!downConsumed) {
+    QKeyEvent changed(event->type(), event->key(), event->modifiers(), kept,
+                      event->isAutoRepeat(), static_cast<ushort>(event->count()));
+    QLineEdit::keyPressEvent(&changed);
+    event->setAccepted(changed.isAccepted());
+  } else {
+    // The key is consumed, its characters are not: they are typed as such.
+    if (!kept.isEmpty()) {
+      QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, kept);
+      QLineEdit::keyPressEvent(&typed);
+    }
+    event->accept();
+  }
+}
+
+// HideSelection: the selection stays, but shows only while focused.
+void TEdit::focusInEvent(QFocusEvent* event) {
+  setPalette(QPalette());
+  QLineEdit::focusInEvent(event);
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event) {
+  QPalette hidden = palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    hidden.setBrush(group, QPalette::Highlight, hidden.brush(group, QPalette::Base));
+    hidden.setBrush(group, QPalette::HighlightedText, hidden.brush(group, QPalette::Text));
+  }
+  setPalette(hidden);
+  QLineEdit::focusOutEvent(event);
+}
+
+}  // namespace tessolo

@@ -1,0 +1,85 @@
+// The components of the form, over Qt: the list of transcript lines, the
+// panel and the edit line with its key-down and key-press events.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListView>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessolo {
+
+// The transcript lines, kept in Windows-1252 and turned into Unicode only
+// for the rows that are shown.
+class TStrings : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  int Count() const noexcept { return static_cast<int>(lines_.size()); }
+  // Appends a line; throws EOutOfResources once the list holds the most
+  // lines that a list can count.
+  void Add(std::string_view line);
+  const std::string& Line(int index) const { return lines_[static_cast<std::size_t>(index)]; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// A list of plain text lines with a vertical scroll bar only; lines wider
+// than the list are cut off at its right edge.
+class TListBox : public QListView {
+ public:
+  explicit TListBox(QWidget* parent);
+
+  TStrings& Items() noexcept { return items_; }
+  // Scrolls so that the line is the top line, or as near as the scroll
+  // range allows.
+  void SetTopIndex(int index);
+  // The row height, in pixels.
+  void SetItemHeight(int height);
+  int TopIndex() const;
+
+ private:
+  TStrings items_;
+};
+
+// A panel with a raised edge one pixel wide.
+class TPanel : public QFrame {
+ public:
+  explicit TPanel(QWidget* parent);
+};
+
+// A single-line edit box. Each key runs OnKeyDown with its virtual-key code
+// (13 Enter, 38 Up, 40 Down, ...), then OnKeyPress with each character it
+// produces; a handler that sets the key to 0 consumes it, and the edit box
+// then does not see it. A failure in a handler is reported and consumes the
+// key. Tab and Shift+Tab move the focus and reach neither handler. The
+// selection is shown only while the edit box has the focus.
+class TEdit : public QLineEdit {
+ public:
+  using KeyDownHandler = std::function<void(QObject* Sender, std::uint16_t& Key, Qt::KeyboardModifiers Shift)>;
+  using KeyPressHandler = std::function<void(QObject* Sender, char& Key)>;
+
+  explicit TEdit(QWidget* parent);
+
+  KeyDownHandler OnKeyDown;
+  KeyPressHandler OnKeyPress;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+};
+
+// The virtual-key code of a key: never 0, 0xFF for keys without one.
+std::uint16_t VirtualKeyCode(int qtKey) noexcept;
+
+}  // namespace tessolo

@@ -1,0 +1,27 @@
+// How failures reach the user: the error dialog for a malformed
+// expression, the failure handler's message box, and the report of a
+// failure during start-up.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <exception>
+#include <string_view>
+
+namespace tessolo {
+
+// Shows the message in the error dialog "Erreur" and returns once it is
+// closed.
+void ShowErrorDialog(const QString& message);
+
+// Shows the failure in flight in a message box captioned with the
+// application title, its message followed by one "."; the program's other
+// windows are disabled meanwhile. Never throws.
+void ReportFailure(std::exception_ptr failure) noexcept;
+
+// Reports a failure outside all event handling, in a message box captioned
+// "Erreur de l'application" or, without a display, on standard error.
+void ReportStartupFailure(std::exception_ptr failure, std::string_view programPath,
+                          std::uint32_t codeAddress) noexcept;
+
+}  // namespace tessolo

@@ -1,0 +1,15 @@
+// Texts cross between Qt's Unicode and the core's Windows-1252 here only.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace tessolo {
+
+// Each character as its Windows-1252 byte; a character that Windows-1252
+// lacks (and a NUL, which an edit line cannot hold) becomes "?".
+std::string ToWindows1252(const QString& text);
+QString FromWindows1252(std::string_view text);
+
+}  // namespace tessolo
