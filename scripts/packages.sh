@@ -7,6 +7,9 @@ TESSOLO_BUILD_PACKAGES="cmake g++ make pkgconf libgtest-dev libgmock-dev libbenc
 TESSOLO_CONSOLE_PACKAGES=""
 # The window and the help viewer.
 TESSOLO_GUI_PACKAGES="qt6-base-dev libgl-dev"
+# Running the window on the user's display: the display check, the Wayland
+# platform for sessions without X.
+TESSOLO_RUN_PACKAGES="x11-utils qt6-wayland"
 # What the tests need beyond the build: the console's terminal test, the
 # end-to-end test on a real X server.
 TESSOLO_TEST_PACKAGES=""
@@ -40,4 +43,15 @@ tessolo_build() {
   local dir=${TESSOLO_BUILD_DIR:-build}
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# Whether a display can be opened: an X server that answers at DISPLAY, or a
+# Wayland compositor's socket at WAYLAND_DISPLAY.
+tessolo_display_works() {
+  if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    local socket=$WAYLAND_DISPLAY
+    case $socket in /*) ;; *) socket=${XDG_RUNTIME_DIR:-/nonexistent}/$socket ;; esac
+    [ -S "$socket" ] && return 0
+  fi
+  [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
 }
