@@ -1,8 +1,11 @@
 #include "components.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <cmath>
 #include <limits>
 
 #include "application.h"
@@ -10,6 +13,15 @@
 #include "text_conversion.h"
 
 namespace tessolo {
+
+QFont DefaultFont() {
+  QFont font(QStringLiteral("Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+  font.setPixelSize(static_cast<int>(std::lround(11 * dpi / 96)));
+  return font;
+}
 
 // TStrings
 

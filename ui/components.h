@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QFont>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListView>
@@ -78,6 +79,10 @@ class TEdit : public QLineEdit {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 };
+
+// The font of the program's windows: the closest match of an 8-point sans
+// serif, 11 pixels at 96 pixels per inch, scaled by the screen's resolution.
+QFont DefaultFont();
 
 // The virtual-key code of a key: never 0, 0xFF for keys without one.
 std::uint16_t VirtualKeyCode(int qtKey) noexcept;

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "application.h"
+#include "error_dialog.h"
 #include "tessolo/failure_report.h"
+#include "tessolo/float_control.h"
 #include "text_conversion.h"
 
 namespace tessolo {
@@ -15,10 +17,10 @@ namespace tessolo {
 namespace {
 
 // Runs a dialog modally for the whole application: no other window of the
-// program takes input until it is closed. The windows are blocked rather
-// than disabled: disabling a window takes the focus from its edit line,
-// which then loses its selection. Afterwards the window that was active is
-// active again.
+// program takes input and no menu command runs until it is closed. The
+// windows are blocked rather than disabled, since disabling a window takes
+// the focus from its edit line, which then loses its selection. Afterwards
+// the window that was active is active again.
 void RunModal(QDialog& dialog) {
   QPointer<QWidget> active = QApplication::activeWindow();
   dialog.setWindowModality(Qt::ApplicationModal);
@@ -26,21 +28,27 @@ void RunModal(QDialog& dialog) {
   if (active) active->activateWindow();
 }
 
+// A message box with the stop icon and an OK button; the text is shown as
+// it stands, never read as markup.
+void ShowStopBox(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, caption, QString(), QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(text);
+  RunModal(box);
+}
+
 }  // namespace
 
 void ShowErrorDialog(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Erreur"), message, QMessageBox::Ok);
-  RunModal(box);
+  TErrorDialog dialog(message);
+  RunModal(dialog);
 }
 
 void ReportFailure(std::exception_ptr failure) noexcept {
   try {
     const FailureDescription description = DescribeFailure(failure);
-    const QString text = FromWindows1252(FailureText(description.message.value_or("")));
-    const QString title = Application ? Application->Title : QString();
-
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
-    RunModal(box);
+    ShowStopBox(Application ? Application->Title : QString(),
+                FromWindows1252(FailureText(description.message.value_or(""))));
   } catch (...) {
     // Nothing is left to report with.
   }
@@ -48,17 +56,25 @@ void ReportFailure(std::exception_ptr failure) noexcept {
 
 void ReportStartupFailure(std::exception_ptr failure, std::string_view programPath,
                           std::uint32_t codeAddress) noexcept {
+  if (qApp == nullptr) {
+    ReportStartupFailureOnStandardError(failure, programPath, codeAddress);
+    return;
+  }
   try {
-    const std::string text = StartupFailureText(DescribeFailure(failure), programPath, codeAddress);
-    if (qApp != nullptr) {
-      QMessageBox box(QMessageBox::Critical, QStringLiteral("Erreur de l'application"),
-                      FromWindows1252(text), QMessageBox::Ok);
-      box.exec();
-    } else {
-      const QByteArray utf8 = FromWindows1252(text).toUtf8();
-      std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stderr);
-      std::fputc('\n', stderr);
-    }
+    ShowStopBox(QStringLiteral("Erreur de l'application"),
+                FromWindows1252(StartupFailureText(DescribeFailure(failure), programPath, codeAddress)));
+  } catch (...) {
+  }
+}
+
+void ReportStartupFailureOnStandardError(std::exception_ptr failure, std::string_view programPath,
+                                         std::uint32_t codeAddress) noexcept {
+  try {
+    const QByteArray utf8 =
+        FromWindows1252(StartupFailureText(DescribeFailure(failure), programPath, codeAddress)).toUtf8();
+    std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
   } catch (...) {
   }
 }

@@ -20,8 +20,12 @@ void ShowErrorDialog(const QString& message);
 void ReportFailure(std::exception_ptr failure) noexcept;
 
 // Reports a failure outside all event handling, in a message box captioned
-// "Erreur de l'application" or, without a display, on standard error.
+// "Erreur de l'application" or, while no application object exists, on
+// standard error.
 void ReportStartupFailure(std::exception_ptr failure, std::string_view programPath,
                           std::uint32_t codeAddress) noexcept;
+// The same report on standard error only, for when no display can be opened.
+void ReportStartupFailureOnStandardError(std::exception_ptr failure, std::string_view programPath,
+                                         std::uint32_t codeAddress) noexcept;
 
 }  // namespace tessolo

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -24,17 +23,6 @@ TTessolo* Tessolo = nullptr;
 
 namespace {
 
-// The font: the closest match of an 8-point sans serif, 11 pixels at 96
-// pixels per inch, scaled by the screen's resolution.
-QFont FormFont() {
-  QFont font(QStringLiteral("Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
-  font.setPixelSize(static_cast<int>(std::lround(11 * dpi / 96)));
-  return font;
-}
-
 // Place and outer size of the window, frame, title bar and menu bar included.
 constexpr QPoint kPlace(194, 223);
 constexpr QSize kOuterSize(509, 310);
@@ -44,7 +32,7 @@ constexpr QSize kOuterSize(509, 310);
 TTessolo::TTessolo(TCalculator& calculator) : calculator_(calculator) {
   Tessolo = this;
   setWindowTitle(QStringLiteral("Tessolo"));
-  setFont(FormFont());
+  setFont(DefaultFont());
 
   // The measures of the form hold at a text height of 13 pixels; the
   // components follow the font's own.

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "error_dialog_layout.h"
+
+namespace tessolo {
+namespace {
+
+TEST(Scaled, RoundsHalvesUpward) {
+  EXPECT_EQ(Scaled(8, 6, 4), 12);
+  EXPECT_EQ(Scaled(10, 13, 8), 16);   // 16.25
+  EXPECT_EQ(Scaled(14, 13, 8), 23);   // 22.75
+  EXPECT_EQ(Scaled(10, 7, 4), 18);    // 17.5, a half: upward
+  EXPECT_EQ(Scaled(8, 13, 8), 13);
+}
+
+TEST(ErrorDialogLayout, OneLineMessage) {
+  const TErrorDialogLayout l = ErrorDialogLayout(6, 13, 120, 13);
+  EXPECT_EQ(l.SideMargin, 12);
+  EXPECT_EQ(l.TopMargin, 13);
+  EXPECT_EQ(l.IconGap, 15);
+  EXPECT_EQ(l.RowGap, 16);
+  EXPECT_EQ(l.ButtonW, 75);
+  EXPECT_EQ(l.ButtonH, 23);
+  EXPECT_EQ(l.ButtonGap, 6);
+  EXPECT_EQ(l.clientWidth, 191);
+  // A one-line message still gets a block 32 pixels high.
+  EXPECT_EQ(l.clientHeight, 97);
+  EXPECT_EQ(l.Image, (TBox{12, 13, 32, 32}));
+  EXPECT_EQ(l.Message, (TBox{59, 13, 120, 13}));
+  EXPECT_EQ(l.OK, (TBox{58, 61, 75, 23}));
+}
+
+TEST(ErrorDialogLayout, MultiLineMessage) {
+  // Three lines of 13 pixels: the block is the message's height.
+  const TErrorDialogLayout l = ErrorDialogLayout(6, 13, 300, 39);
+  EXPECT_EQ(l.clientWidth, 300 + 15 + 32 + 24);
+  EXPECT_EQ(l.clientHeight, 39 + 23 + 16 + 26);
+  EXPECT_EQ(l.OK, (TBox{(371 - 75) / 2, 39 + 13 + 16, 75, 23}));
+}
+
+TEST(ErrorDialogLayout, NarrowMessageTakesTheButtonRowWidth) {
+  const TErrorDialogLayout l = ErrorDialogLayout(6, 13, 10, 13);
+  EXPECT_EQ(l.clientWidth, 75 + 24);
+  EXPECT_EQ(l.OK.left, 12);
+}
+
+TEST(CentredOrigin, HalvesDropTheirFraction) {
+  EXPECT_EQ(CentredOrigin(1024, 197), 512 - 98);
+  EXPECT_EQ(CentredOrigin(1025, 200), 412);
+}
+
+}  // namespace
+}  // namespace tessolo

@@ -1,0 +1,334 @@
+// The error dialog, the failure handler and the failure table, on the
+// offscreen platform, driven with key events.
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <new>
+
+#include "application.h"
+#include "error_dialog.h"
+#include "error_reporting.h"
+#include "tessolo/calculator.h"
+#include "tessolo/failures.h"
+#include "tessolo/float_control.h"
+#include "tessolo/number_text.h"
+#include "tessolo1.h"
+
+using namespace tessolo;
+
+namespace {
+
+// What a report looked like while it was up.
+struct Seen {
+  QString kind;  // "dialog" or "box"
+  QString title;
+  QString text;
+};
+
+// Watches for the next modal window: records it, then runs `act` on it
+// (which should close it); closes it itself if `act` did not.
+class Watcher {
+ public:
+  explicit Watcher(std::function<void(QWidget*)> act = {}) : act_(std::move(act)) { Arm(); }
+  std::optional<Seen> seen;
+  bool closedByAct = false;
+
+ private:
+  // The timer dies with the watcher.
+  void Arm() { QTimer::singleShot(5, &context_, [this] { Poll(); }); }
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return Arm();
+    if (auto* dialog = qobject_cast<QMessageBox*>(modal)) {
+      seen = Seen{"box", dialog->windowTitle(), dialog->text()};
+    } else if (auto* dialog = dynamic_cast<TErrorDialog*>(modal)) {
+      seen = Seen{"dialog", dialog->windowTitle(), dialog->Message->text()};
+    }
+    if (act_) act_(modal);
+    closedByAct = !modal->isVisible();
+    if (modal->isVisible()) static_cast<QDialog*>(modal)->reject();
+  }
+  std::function<void(QWidget*)> act_;
+  QObject context_;
+};
+
+void PressReturn(QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); }
+
+}  // namespace
+
+class ErrorReportingTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TApplication> app_;
+  std::unique_ptr<TCalculator> calculator_;
+  TTessolo* form_ = nullptr;
+
+  QStringList Transcript() const {
+    QStringList lines;
+    const TStrings& items = form_->ListBox1->Items();
+    for (int i = 0; i < items.Count(); ++i) lines << items.data(items.index(i), Qt::DisplayRole).toString();
+    return lines;
+  }
+  // Puts text into the edit line, selects the given part and presses Enter;
+  // gives the report that came up, if any.
+  std::optional<Seen> Enter(const QString& text, int selectionStart = 0, int selectionLength = -1) {
+    form_->Edit1->setText(text);
+    form_->Edit1->setSelection(selectionStart, selectionLength < 0 ? text.size() : selectionLength);
+    Watcher watcher(PressReturn);
+    QTest::keyClick(form_->Edit1, Qt::Key_Return);
+    return watcher.seen;
+  }
+
+ private slots:
+  void init() {
+    DecimalMark = '.';
+    app_ = std::make_unique<TApplication>(*qApp);
+    app_->Title = QStringLiteral("Tessolo");
+    app_->HelpFile = QStringLiteral("Tessolo.hlp");
+    calculator_ = std::make_unique<TCalculator>();
+    app_->CreateForm(form_, *calculator_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+  }
+  void cleanup() {
+    app_.reset();
+    form_ = nullptr;
+  }
+
+  // The dialog's measures follow from its font, and it stands centred on
+  // the screen, not on the main window.
+  void DialogLayout() {
+    form_->move(0, 0);
+    TErrorDialog dialog(QString::fromUtf8("Mauvaise disposition des parenthèses"));
+    const QFontMetrics metrics(dialog.font());
+    const int W = metrics.horizontalAdvance(
+                      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
+    const int H = metrics.height();
+    const TErrorDialogLayout& l = dialog.Layout();
+    QCOMPARE(l.SideMargin, Scaled(8, W, 4));
+    QCOMPARE(l.ButtonH, Scaled(14, H, 8));
+    QCOMPARE(dialog.size(), QSize(l.clientWidth, l.clientHeight));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QCOMPARE(dialog.Image->geometry(), QRect(l.SideMargin, l.TopMargin, 32, 32));
+    QCOMPARE(dialog.Image->pixmap().size(), QSize(32, 32));
+    QCOMPARE(dialog.Message->pos(), QPoint(l.SideMargin + 32 + l.IconGap, l.TopMargin));
+    QCOMPARE(dialog.Message->text(), QString::fromUtf8("Mauvaise disposition des parenthèses"));
+    QCOMPARE(dialog.OK->text(), QStringLiteral("OK"));
+    QVERIFY(dialog.OK->isDefault());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Erreur"));
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                       Qt::WindowContextHelpButtonHint)));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(dialog.pos(), QPoint(screen.width() / 2 - dialog.width() / 2,
+                                  screen.height() / 2 - dialog.height() / 2));
+  }
+
+  void LongMessageWrapsInHalfTheScreen() {
+    const QString words = QStringLiteral("mot ").repeated(200).trimmed();
+    TErrorDialog dialog(words);
+    const int half = QGuiApplication::primaryScreen()->geometry().width() / 2;
+    QVERIFY(dialog.Message->width() <= half);
+    QVERIFY(dialog.Message->height() > 3 * QFontMetrics(dialog.font()).height());
+    QCOMPARE(dialog.OK->y(), dialog.Layout().TopMargin + dialog.Message->height() + dialog.Layout().RowGap);
+  }
+
+  void DialogKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("target");  // true: the OK button, false: the dialog
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << true << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << true;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << true << true;
+    QTest::newRow("Space on OK") << int(Qt::Key_Space) << 0 << true << true;
+    QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << true << false;
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << true << false;
+    QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier) << true << false;
+    QTest::newRow("Shift+Escape") << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << true << false;
+    QTest::newRow("Ctrl+Escape on the dialog") << int(Qt::Key_Escape) << int(Qt::ControlModifier) << false << false;
+    QTest::newRow("a letter") << int(Qt::Key_X) << 0 << true << false;
+  }
+  void DialogKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, target);
+    QFETCH(bool, closes);
+    Watcher watcher([&](QWidget* modal) {
+      auto* dialog = dynamic_cast<TErrorDialog*>(modal);
+      QWidget* receiver = target ? static_cast<QWidget*>(dialog->OK) : dialog;
+      QTest::keyClick(receiver, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    });
+    ShowErrorDialog(QStringLiteral("Expression incorrecte"));
+    QCOMPARE(watcher.closedByAct, closes);
+  }
+
+  void DialogCloseBox() {
+    Watcher watcher([](QWidget* modal) { modal->close(); });
+    ShowErrorDialog(QStringLiteral("Expression incorrecte"));
+    QVERIFY(watcher.closedByAct);
+  }
+
+  // While a report is up, no key reaches the edit line and no menu command
+  // runs. The keys go to the main window as the window system delivers
+  // them, so that Qt's modal blocking applies.
+  void ReportsAreModal() {
+    int launched = 0;
+    app_->StartDetached = [&](const QString&, const QStringList&) { return ++launched, true; };
+    form_->Edit1->setText(QStringLiteral("12"));
+    form_->Edit1->end(false);
+    Watcher watcher([&](QWidget* modal) {
+      QTest::keyClick(form_->windowHandle(), Qt::Key_3);
+      QTest::keyClick(form_->windowHandle(), Qt::Key_A, Qt::AltModifier);
+      QTest::keyClick(modal, Qt::Key_Return);
+    });
+    ShowErrorDialog(QStringLiteral("Expression incorrecte"));
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("12"));
+    QCOMPARE(launched, 0);
+    // The window that was active is active again.
+    QTRY_COMPARE(QApplication::activeWindow(), form_);
+    Watcher box([&](QWidget* modal) {
+      QTest::keyClick(form_->windowHandle(), Qt::Key_4);
+      QTest::keyClick(modal, Qt::Key_Return);
+    });
+    app_->Guarded([] { throw EZeroDivide(); });
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("12"));
+    QTRY_COMPARE(QApplication::activeWindow(), form_);
+  }
+
+  // Each row: the text in the edit line, the report that comes up, and
+  // what survives.
+  void FailureTable_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    const QString dialog = QStringLiteral("dialog");
+    const QString box = QStringLiteral("box");
+    QTest::newRow("empty") << "" << dialog << "Expression incorrecte";
+    QTest::newRow("blanks") << "   " << dialog << "Expression incorrecte";
+    QTest::newRow("1+") << "1+" << dialog << "Expression incorrecte";
+    QTest::newRow("(1+2") << "(1+2" << dialog << QString::fromUtf8("Mauvaise disposition des parenthèses");
+    QTest::newRow("1/0") << "1/0" << box << QString::fromUtf8("Division flottante par zéro.");
+    QTest::newRow("-1/0") << "-1/0" << box << QString::fromUtf8("Division flottante par zéro.");
+    QTest::newRow("0/0") << "0/0" << box << QString::fromUtf8("Opération flottante incorrecte.");
+    QTest::newRow("1E308*10") << "1E308*10" << box << QString::fromUtf8("Débordement flottant.");
+    QTest::newRow("1E308*10/10") << "1E308*10/10" << box << QString::fromUtf8("Débordement flottant.");
+    QTest::newRow("1E308+1E308") << "1E308+1E308" << box << QString::fromUtf8("Débordement flottant.");
+    QTest::newRow("1E400") << "1E400" << box << QString::fromUtf8("Débordement flottant.");
+    QTest::newRow("0*1E400") << "0*1E400" << box << QString::fromUtf8("Débordement flottant.");
+    QTest::newRow("1E6000-1E6000") << "1E6000-1E6000" << box << QString::fromUtf8("Opération flottante incorrecte.");
+    QTest::newRow("1E6000*0") << "1E6000*0" << box << QString::fromUtf8("Opération flottante incorrecte.");
+  }
+  void FailureTable() {
+    QFETCH(QString, text);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QVERIFY(!Enter(QStringLiteral("7")).has_value());
+    const QStringList before = Transcript();
+    const std::optional<Seen> seen = Enter(text, 0, 1);
+    QVERIFY(seen.has_value());
+    QCOMPARE(seen->kind, kind);
+    QCOMPARE(seen->title, kind == "dialog" ? QStringLiteral("Erreur") : QStringLiteral("Tessolo"));
+    QCOMPARE(seen->text, message);
+    // Nothing stored, no line appended.
+    QCOMPARE(Transcript(), before);
+    QCOMPARE(calculator_->EntryCount(), 1);
+    QCOMPARE(calculator_->Variables()['Z'], 7.0);
+    QCOMPARE(form_->Edit1->text(), text);
+    if (kind == "dialog") {
+      // Ready to be corrected: the whole text selected.
+      QCOMPARE(form_->Edit1->selectedText(), text);
+    } else {
+      // The text and its selection as before Enter.
+      QCOMPARE(form_->Edit1->selectedText(), text.left(1));
+    }
+    QVERIFY(!FloatFaultPending());
+    // "2+3" gives 5 as if nothing had happened, in the slot the failed
+    // calculation would have taken.
+    QVERIFY(!Enter(QStringLiteral("2+3")).has_value());
+    QCOMPARE(Transcript().mid(before.size()), (QStringList{"", "Q = 2+3", "Q = 5"}));
+  }
+
+  void UnderflowAndInexactAreCalculated() {
+    for (const char* text : {"1/1E300/1E300", "(1E-308)/1E308", "1/3", "1E6000+1"}) {
+      QVERIFY2(!Enter(QString::fromLatin1(text)).has_value(), text);
+    }
+    QCOMPARE(Transcript().mid(1, 1), QStringList{"P = 0"});
+    QCOMPARE(Transcript().last(), QStringLiteral("S = INF"));
+  }
+
+  void LineOverTheFormatLimit() {
+    QVERIFY(!Enter(QStringLiteral("1") + QString(4091, ' ')).has_value());
+    QCOMPARE(Transcript().first().size(), 4096);
+    const QString tooLong = QStringLiteral("2") + QString(4092, ' ');
+    const std::optional<Seen> seen = Enter(tooLong, 0, 1);
+    QVERIFY(seen.has_value());
+    QCOMPARE(seen->title, QStringLiteral("Tessolo"));
+    QCOMPARE(seen->text, QString::fromUtf8("Résultat de Format supérieur à 4096 caractères."));
+    // The value, the ring position, the recall text and the separator stay.
+    QCOMPARE(Transcript().size(), 3);
+    QCOMPARE(Transcript().last(), QString());
+    QCOMPARE(calculator_->Variables()['Q'], 2.0);
+    QCOMPARE(calculator_->RecallIndex(), 2);
+    QCOMPARE(form_->Edit1->selectedText(), QStringLiteral("2"));
+    QVERIFY(!Enter(QStringLiteral("q+1")).has_value());
+    QCOMPARE(Transcript().mid(2), (QStringList{"", "", "R = Q+1", "R = 3"}));
+  }
+
+  void MemoryExhaustionAndOtherFailures_data() {
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("std::bad_alloc") << 0 << QString::fromUtf8("Plus de mémoire.");
+    QTest::newRow("EOutOfResources") << 1 << QStringLiteral("Ne peut ins\u00E9rer une ligne.");
+    QTest::newRow("message ending in a period") << 2 << QStringLiteral("Fin..");
+  }
+  void MemoryExhaustionAndOtherFailures() {
+    QFETCH(int, which);
+    QFETCH(QString, message);
+    Watcher watcher(PressReturn);
+    app_->Guarded([which] {
+      if (which == 0) throw std::bad_alloc();
+      if (which == 1) throw EOutOfResources();
+      throw Exception("Fin.");
+    });
+    QVERIFY(watcher.seen.has_value());
+    QCOMPARE(watcher.seen->title, QStringLiteral("Tessolo"));
+    QCOMPARE(watcher.seen->text, message);
+  }
+
+  // The box shows its text as it stands, never as markup.
+  void BoxTextIsPlain() {
+    Watcher watcher([](QWidget* modal) {
+      QCOMPARE(static_cast<QMessageBox*>(modal)->textFormat(), Qt::PlainText);
+      QTest::keyClick(modal, Qt::Key_Return);
+    });
+    app_->Guarded([] { throw Exception("<b>%s%n</b>"); });
+    QCOMPARE(watcher.seen->text, QStringLiteral("<b>%s%n</b>."));
+  }
+
+  void AideWithoutTheHelpFileShowsNothingOfItsOwn() {
+    QStringList call;
+    app_->StartDetached = [&](const QString& program, const QStringList& arguments) {
+      call = QStringList{program} + arguments;
+      return false;  // the viewer could not start
+    };
+    app_->HelpFile = QStringLiteral("Absent.hlp");
+    Watcher watcher;
+    QTest::keyClick(form_, Qt::Key_A, Qt::AltModifier);
+    QTest::qWait(50);
+    QVERIFY(!watcher.seen.has_value());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  }
+};
+
+QTEST_MAIN(ErrorReportingTest)
+#include "error_reporting_test.moc"

@@ -1,0 +1,91 @@
+#include "error_dialog.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QWindow>
+#include <climits>
+
+#include "components.h"
+
+namespace tessolo {
+
+void TDialogButton::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+    event->ignore();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
+namespace {
+
+QRect ScreenRect() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : QRect(0, 0, 640, 480);
+}
+
+TErrorDialogLayout Measure(const QFont& font, const QString& message) {
+  const QFontMetrics metrics(font);
+  const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  const int W = metrics.horizontalAdvance(letters) / 52;
+  const int H = metrics.height();
+  const QRect text = metrics.boundingRect(QRect(0, 0, ScreenRect().width() / 2, INT_MAX / 2),
+                                          Qt::TextWordWrap, message);
+  return ErrorDialogLayout(W, H, text.width(), text.height());
+}
+
+QRect ToRect(const TBox& box) { return {box.left, box.top, box.width, box.height}; }
+
+}  // namespace
+
+TErrorDialog::TErrorDialog(const QString& message)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  setWindowTitle(QStringLiteral("Erreur"));
+  setFont(DefaultFont());
+  layout_ = Measure(font(), message);
+  setFixedSize(layout_.clientWidth, layout_.clientHeight);
+
+  Image = new QLabel(this);
+  Image->setObjectName(QStringLiteral("Image"));
+  Image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(32, 32));
+  Image->setGeometry(ToRect(layout_.Image));
+
+  Message = new QLabel(this);
+  Message->setObjectName(QStringLiteral("Message"));
+  Message->setTextFormat(Qt::PlainText);
+  Message->setWordWrap(true);
+  Message->setText(message);
+  Message->setGeometry(ToRect(layout_.Message));
+
+  OK = new TDialogButton(QStringLiteral("OK"), this);
+  OK->setObjectName(QStringLiteral("OK"));
+  OK->setGeometry(ToRect(layout_.OK));
+  OK->setDefault(true);
+  OK->setFocus();
+  // OK is also the cancel button: Escape closes the dialog through it.
+  connect(OK, &QPushButton::clicked, this, &QDialog::accept);
+
+  Centre();
+}
+
+bool TErrorDialog::event(QEvent* event) {
+  // The frame that a window manager adds is known once the dialog is shown.
+  if (event->type() == QEvent::Show) QTimer::singleShot(0, this, [this] { Centre(); });
+  return QDialog::event(event);
+}
+
+// Centred on the screen, not on the main window, by its outer size.
+void TErrorDialog::Centre() {
+  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  const QRect screen = ScreenRect();
+  move(screen.left() + CentredOrigin(screen.width(), width() + frame.left() + frame.right()),
+       screen.top() + CentredOrigin(screen.height(), height() + frame.top() + frame.bottom()));
+}
+
+}  // namespace tessolo

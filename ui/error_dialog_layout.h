@@ -1,0 +1,31 @@
+// The error dialog's measures, from the dialog font and the message.
+// Pure arithmetic, in pixels.
+#pragma once
+
+namespace tessolo {
+
+struct TBox {
+  int left = 0, top = 0, width = 0, height = 0;
+  friend bool operator==(const TBox&, const TBox&) = default;
+};
+
+struct TErrorDialogLayout {
+  int SideMargin, TopMargin, IconGap, RowGap, ButtonW, ButtonH, ButtonGap;
+  int clientWidth, clientHeight;
+  TBox Image, Message, OK;
+};
+
+// a * b / c rounded to the nearest whole number, halves upward.
+constexpr int Scaled(int a, int b, int c) noexcept { return (2 * a * b + c) / (2 * c); }
+
+// W: the average width of the 52 letters of the dialog font, H: their
+// height; messageWidth x messageHeight: the message word-wrapped in a box
+// half the screen wide. The dialog has one button.
+TErrorDialogLayout ErrorDialogLayout(int W, int H, int messageWidth, int messageHeight);
+
+// The place of a window of that outer size centred on the screen.
+constexpr int CentredOrigin(int screenExtent, int windowExtent) noexcept {
+  return screenExtent / 2 - windowExtent / 2;
+}
+
+}  // namespace tessolo
