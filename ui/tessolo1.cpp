@@ -142,17 +142,26 @@ bool TTessolo::event(QEvent* event) {
     Application->Guarded([this] { FormActivate(this); });
     return handled;
   }
-  if (event->type() == QEvent::Show) QTimer::singleShot(0, this, [this] { PlaceWindow(); });
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (!placed_) QTimer::singleShot(0, this, [this] { PlaceWindow(); });
+      break;
+    default: break;
+  }
   return QMainWindow::event(event);
 }
 
 // The place and size name the outer window; the frame that a window
-// manager adds is known only once the window is shown.
+// manager adds is known only once it has framed the window, some moves and
+// resizes after the window was shown. Without a frame there is nothing to do.
 void TTessolo::PlaceWindow() {
   const QWindow* window = windowHandle();
-  if (window == nullptr) return;
+  if (placed_ || window == nullptr || !isVisible()) return;
   const QMargins frame = window->frameMargins();
   if (frame.isNull()) return;
+  placed_ = true;
   resize(kOuterSize.shrunkBy(frame));
   move(kPlace);
 }

@@ -53,6 +53,7 @@ class TTessolo : public QMainWindow, public TCalculatorWindow {
 
   TCalculator& calculator_;
   bool activated_ = false;
+  bool placed_ = false;
 };
 
 // The main form, set while it exists.
