@@ -1,0 +1,128 @@
+#include "help_window.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSizeF>
+#include <QTextDocument>
+#include <QTextObjectInterface>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+namespace tessolo::help {
+
+namespace {
+
+// A document that loads no resource. Overriding the browser's loadResource
+// is not enough: the document falls back to reading local files itself.
+class SealedDocument : public QTextDocument {
+ public:
+  using QTextDocument::QTextDocument;
+
+ protected:
+  QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
+// Takes the place of the layout's image handler, which reads an image
+// file by its name when the document gives no image.
+class NoImage : public QObject, public QTextObjectInterface {
+  Q_OBJECT
+  Q_INTERFACES(QTextObjectInterface)
+
+ public:
+  using QObject::QObject;
+  QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return {0, 0}; }
+  void drawObject(QPainter*, const QRectF&, QTextDocument*, int, const QTextFormat&) override {}
+};
+
+// The viewer's own look for topics; the file cannot bring styles of its own.
+constexpr char kTopicStyle[] =
+    "h2 { margin-top: 12px; }"
+    "td, th { padding: 2px 12px 2px 0px; }"
+    "pre { margin-left: 16px; }";
+
+}  // namespace
+
+HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+  auto* document = new SealedDocument(this);
+  document->documentLayout()->registerHandler(QTextFormat::ImageObject, new NoImage(document));
+  document->setDefaultStyleSheet(QString::fromLatin1(kTopicStyle));
+  setDocument(document);
+  setOpenLinks(false);
+  setOpenExternalLinks(false);
+}
+
+QVariant HelpBrowser::loadResource(int, const QUrl&) { return {}; }
+
+HelpWindow::HelpWindow(HelpPage page, QWidget* parent)
+    : QWidget(parent),
+      title_(new QLabel(this)),
+      text_(new HelpBrowser(this)),
+      close_(new QPushButton(QStringLiteral("&Fermer"), this)) {
+  title_->setObjectName(QStringLiteral("title"));
+  title_->setTextFormat(Qt::PlainText);
+  title_->setWordWrap(true);
+  QFont heading = title_->font();
+  heading.setBold(true);
+  heading.setPointSizeF(heading.pointSizeF() * 1.4);
+  title_->setFont(heading);
+  text_->setObjectName(QStringLiteral("text"));
+  close_->setObjectName(QStringLiteral("close"));
+  close_->setDefault(true);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(close_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(title_);
+  layout->addWidget(text_, 1);
+  layout->addLayout(buttons);
+
+  connect(close_, &QPushButton::clicked, this, &QWidget::close);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
+  connect(text_, &QTextBrowser::anchorClicked, this, &HelpWindow::FollowLink);
+
+  // A topic gets room to read; a message needs only a few lines.
+  if (page.IsTopic) {
+    resize(560, 620);
+  } else {
+    resize(480, 200);
+  }
+  ShowPage(std::move(page));
+}
+
+void HelpWindow::ShowPage(HelpPage page) {
+  page_ = std::move(page);
+  setWindowTitle(page_.Caption);
+  title_->setText(page_.Title);
+  text_->setHtml(page_.Body);
+}
+
+void HelpWindow::FollowLink(const QUrl& link) {
+  // Called from Qt's signal dispatch: nothing may leave it as an exception.
+  try {
+    if (!page_.File || !link.scheme().isEmpty() || !link.path().isEmpty()) return;
+    const auto context = ContextOfId(link.fragment());
+    if (!context) return;
+    try {
+      ShowPage(TopicPage(page_.File, *context));
+    } catch (const HelpError& failure) {
+      ShowPage(MessagePage(failure.Message()));
+    }
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "tessolo-help: %s\n", failure.what());
+  } catch (...) {
+    std::fprintf(stderr, "tessolo-help: erreur inattendue\n");
+  }
+}
+
+}  // namespace tessolo::help
+
+#include "help_window.moc"
