@@ -1,0 +1,376 @@
+// The help file format: what makes a file malformed, what a topic keeps of
+// its content, and the shipped topic, whose examples are checked against
+// the evaluator itself.
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtTest>
+#include <optional>
+
+#include "help_file.h"
+#include "tessolo/evaluator.h"
+#include "tessolo/failures.h"
+#include "tessolo/float_control.h"
+#include "tessolo/number_text.h"
+#include "test_files.h"
+
+using namespace tessolo::help;
+using tessolo::help::test::HelpDocument;
+using tessolo::help::test::Topic;
+
+namespace {
+
+HelpFile Shipped() {
+  QFile file(QStringLiteral(TESSOLO_SHIPPED_HELP_FILE));
+  if (!file.open(QIODevice::ReadOnly)) qFatal("The shipped help file cannot be read");
+  return HelpFile::Parse(file.readAll(), QStringLiteral("Tessolo.hlp"));
+}
+
+// The message of the HelpError that code throws; empty when it throws none.
+template <typename Code>
+QString FailureOf(Code&& code) {
+  try {
+    code();
+  } catch (const HelpError& failure) {
+    return failure.Message();
+  }
+  return {};
+}
+
+// What the evaluator makes of a text with every variable at 0: its value,
+// or the message of its failure (Windows-1252, so Latin-1 for these texts).
+struct Outcome {
+  std::optional<double> Value;
+  QString Failure;
+};
+
+Outcome EvaluateText(const QString& text) {
+  tessolo::ResetFloatingPoint();
+  try {
+    return {tessolo::Evaluate(tessolo::ExpressionText(text.toStdString()), tessolo::TVariables{}), {}};
+  } catch (const tessolo::Exception& failure) {
+    return {std::nullopt, QString::fromLatin1(failure.Message())};
+  }
+}
+
+QString Plain(const QString& html) {
+  QTextDocument document;
+  document.setHtml(html);
+  return document.toPlainText();
+}
+
+QString Unescaped(const QString& html) { return Plain(html).simplified(); }
+
+}  // namespace
+
+class HelpFileTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ShippedTopicIsThere() {
+    const HelpFile file = Shipped();
+    QCOMPARE(file.Caption(), QStringLiteral("Aide de Tessolo"));
+    const HelpTopic& topic = file.Topic(1);
+    QCOMPARE(topic.Title, QStringLiteral("Calculer avec Tessolo"));
+    QVERIFY(!Plain(topic.Body).trimmed().isEmpty());
+  }
+
+  // Each subject the topic must teach, by a phrase that carries it.
+  void ShippedTopicTeaches_data() {
+    QTest::addColumn<QString>("phrase");
+    QTest::newRow("decimal point") << QStringLiteral("Le séparateur décimal est toujours le point");
+    QTest::newRow("exponent") << QStringLiteral("Un exposant s'écrit E ou e");
+    QTest::newRow("four operators") << QStringLiteral("+ additionne, - soustrait, * multiplie et / divise");
+    QTest::newRow("precedence") << QStringLiteral("* et / passent avant + et -");
+    QTest::newRow("parentheses") << QStringLiteral("Les parenthèses regroupent");
+    QTest::newRow("sign after operator") << QStringLiteral("écrivez 2*(-3), pas 2*-3");
+    QTest::newRow("ring P to Y") << QStringLiteral("Les variables P à Y gardent ainsi les dix derniers résultats");
+    QTest::newRow("Z") << QStringLiteral("Z vaut toujours le dernier résultat");
+    QTest::newRow("other letters") << QStringLiteral("Les autres lettres, de A à O, valent 0");
+    QTest::newRow("15 digits") << QStringLiteral("au plus 15 chiffres significatifs");
+    QTest::newRow("locale separator") << QStringLiteral("Ce séparateur est celui de vos réglages régionaux");
+    QTest::newRow("Enter") << QStringLiteral("Entrée calcule l'expression.");
+    QTest::newRow("Up and Down") << QStringLiteral("Haut, Bas rappellent dans la ligne de saisie les dix dernières expressions");
+    QTest::newRow("Tab") << QStringLiteral("Tab passe de la ligne de saisie au journal");
+    QTest::newRow("Alt+Q") << QStringLiteral("Alt+Q quitte Tessolo");
+    QTest::newRow("Alt+A") << QStringLiteral("Alt+A ouvre cette aide");
+    QTest::newRow("error dialog") << QStringLiteral("ouvre la fenêtre « Erreur »");
+    QTest::newRow("failure box") << QStringLiteral("signalé dans une boîte « Tessolo »");
+  }
+  void ShippedTopicTeaches() {
+    QFETCH(QString, phrase);
+    // Lines, paragraphs and table cells all come out as single blanks.
+    const QString text = Plain(Shipped().Topic(1).Body).simplified();
+    QVERIFY2(text.contains(phrase), qPrintable(phrase));
+  }
+
+  // Every "<code>x</code> vaut n" holds, and so does every "donne" with its
+  // decimal separator.
+  void ShippedExamplesHaveTheirValues() {
+    const QString body = Shipped().Topic(1).Body;
+    int checked = 0;
+    static const QRegularExpression value(QStringLiteral("<code>([^<]*)</code>\\s+vaut\\s+(-?\\d+)"));
+    for (const auto& match : value.globalMatch(body)) {
+      const QString expression = Unescaped(match.captured(1));
+      const Outcome outcome = EvaluateText(expression);
+      QVERIFY2(outcome.Value.has_value(), qPrintable(expression + u' ' + outcome.Failure));
+      QCOMPARE(*outcome.Value, match.captured(2).toDouble());
+      ++checked;
+    }
+    static const QRegularExpression written(
+        QStringLiteral("<code>([^<]*)</code>\\s+donne\\s+(-?\\d[\\d.,E-]*\\d)"));
+    for (const auto& match : written.globalMatch(body)) {
+      const Outcome outcome = EvaluateText(Unescaped(match.captured(1)));
+      QVERIFY(outcome.Value.has_value());
+      const char mark = match.captured(2).contains(u',') ? ',' : '.';
+      QCOMPARE(QString::fromStdString(tessolo::GeneralNumberText(*outcome.Value, mark)), match.captured(2));
+      ++checked;
+    }
+    QVERIFY2(checked >= 5, "the examples were not found in the topic");
+  }
+
+  // What the topic says is refused is refused, and what it says to write
+  // instead is accepted.
+  void ShippedExamplesAreRefusedOrAccepted() {
+    const QString body = Shipped().Topic(1).Body;
+    int checked = 0;
+    static const QRegularExpression refused(QStringLiteral(
+        "(?:pas|ni)\\s+<code>([^<]*)</code>|<code>([^<]*)</code>\\s+est\\s+refusé|"
+        "<code>([^<]*)</code>\\s+et\\s+<code>([^<]*)</code>\\s+sont\\s+refusés"));
+    for (const auto& match : refused.globalMatch(body)) {
+      for (int i = 1; i <= 4; ++i) {
+        if (match.captured(i).isEmpty()) continue;
+        const QString expression = Unescaped(match.captured(i));
+        QVERIFY2(!EvaluateText(expression).Value, qPrintable(expression));
+        ++checked;
+      }
+    }
+    static const QRegularExpression accepted(QStringLiteral(
+        "(?:écrivez|mettez[^:]*:)\\s+<code>([^<]*)</code>(?:\\s+(?:ou|et)\\s+<code>([^<]*)</code>)?"));
+    for (const auto& match : accepted.globalMatch(body)) {
+      for (int i = 1; i <= 2; ++i) {
+        if (match.captured(i).isEmpty()) continue;
+        const QString expression = Unescaped(match.captured(i));
+        const Outcome outcome = EvaluateText(expression);
+        QVERIFY2(outcome.Value, qPrintable(expression + u' ' + outcome.Failure));
+        ++checked;
+      }
+    }
+    QVERIFY2(checked >= 5, "the examples were not found in the topic");
+  }
+
+  // Each quoted message is the program's own text, the box's with its
+  // period, and the examples given with it fail with that very message.
+  void ShippedMessagesAreTheProgramsOwn() {
+    const QString body = Shipped().Topic(1).Body;
+    const QStringList dialog = {QString::fromLatin1(tessolo::message::kExpressionIncorrecte),
+                                QString::fromLatin1(tessolo::message::kParentheses)};
+    const QStringList box = {QString::fromLatin1(tessolo::message::kZeroDivide) + u'.',
+                             QString::fromLatin1(tessolo::message::kInvalidOp) + u'.',
+                             QString::fromLatin1(tessolo::message::kOverflow) + u'.'};
+    static const QRegularExpression item(QStringLiteral("<li>\\s*« ([^»]+) »(.*?)</li>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QStringList quoted;
+    for (const auto& match : item.globalMatch(body)) {
+      const QString message = match.captured(1);
+      quoted << message;
+      QVERIFY2(dialog.contains(message) || box.contains(message), qPrintable(message));
+      static const QRegularExpression code(QStringLiteral("<code>([^<]*)</code>"));
+      bool example = false;
+      for (const auto& sample : code.globalMatch(match.captured(2))) {
+        const Outcome outcome = EvaluateText(Unescaped(sample.captured(1)));
+        QVERIFY(!outcome.Value);
+        QVERIFY2(outcome.Failure == message || outcome.Failure + u'.' == message,
+                 qPrintable(sample.captured(1) + u' ' + outcome.Failure));
+        example = true;
+      }
+      QVERIFY2(example, qPrintable(message));
+    }
+    for (const QString& message : dialog + box) QVERIFY2(quoted.contains(message), qPrintable(message));
+  }
+
+  void MalformedFiles_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("line");
+    const QString title = QStringLiteral("<h1>Titre</h1>");
+    QTest::newRow("mismatched tag") << HelpDocument(QStringLiteral("<p>texte</div>")) << 3;
+    QTest::newRow("unclosed element") << QByteArray("<html>\n<body>\n<p>\n") << 4;
+    QTest::newRow("unquoted attribute") << HelpDocument(QStringLiteral("<p class=a>x</p>")) << 3;
+    QTest::newRow("void element left open") << HelpDocument(QStringLiteral("<p>a<br>b</p>")) << 3;
+    QTest::newRow("HTML entity") << HelpDocument(Topic(1, QStringLiteral("T"), QStringLiteral("<p>a&nbsp;b</p>")))
+                                 << 3;
+    QTest::newRow("root not html") << QByteArray("<body>\n<p>x</p>\n</body>\n") << 1;
+    QTest::newRow("empty file") << QByteArray() << 1;
+    QTest::newRow("context not a number")
+        << HelpDocument(QStringLiteral("<section id=\"context-x\">") + title + QStringLiteral("</section>")) << 3;
+    QTest::newRow("context with leading zero")
+        << HelpDocument(QStringLiteral("<section id=\"context-01\">") + title + QStringLiteral("</section>")) << 3;
+    QTest::newRow("context beyond 32 bits")
+        << HelpDocument(QStringLiteral("<section id=\"context-4294967296\">") + title + QStringLiteral("</section>"))
+        << 3;
+    QTest::newRow("context without number")
+        << HelpDocument(QStringLiteral("<section id=\"context-\">") + title + QStringLiteral("</section>")) << 3;
+    QTest::newRow("context twice")
+        << HelpDocument(Topic(2, QStringLiteral("A"), {}) + u'\n' + Topic(2, QStringLiteral("B"), {})) << 4;
+    QTest::newRow("topic inside a topic")
+        << HelpDocument(QStringLiteral("<section id=\"context-1\"><h1>A</h1>\n") + Topic(2, QStringLiteral("B"), {}) +
+                        QStringLiteral("</section>"))
+        << 4;
+    QTest::newRow("no title")
+        << HelpDocument(QStringLiteral("<section id=\"context-1\"><p>x</p></section>")) << 3;
+    QTest::newRow("title not first")
+        << HelpDocument(QStringLiteral("<section id=\"context-1\"><p>x</p><h1>T</h1></section>")) << 3;
+    QTest::newRow("text before the title")
+        << HelpDocument(QStringLiteral("<section id=\"context-1\">x<h1>T</h1></section>")) << 3;
+    QTest::newRow("empty title") << HelpDocument(Topic(1, QStringLiteral(" \n "), {})) << 4;
+    QTest::newRow("empty topic")
+        << HelpDocument(QStringLiteral("<section id=\"context-1\"></section>")) << 3;
+  }
+  void MalformedFiles() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, line);
+    const auto failure = FailureOf([&] { HelpFile::Parse(content, QStringLiteral("x.hlp")); });
+    QCOMPARE(failure, message::Malformed(QStringLiteral("x.hlp"), line));
+    QCOMPARE(failure, QStringLiteral("Le fichier d'aide « x.hlp » est mal formé (ligne %1).").arg(line));
+  }
+
+  void NotUtf8() {
+    QByteArray content = HelpDocument(Topic(1, QStringLiteral("T"), QStringLiteral("<p>caf</p>")));
+    content.replace("caf", "caf\xE9");
+    const auto failure = FailureOf([&] { HelpFile::Parse(content, QStringLiteral("x.hlp")); });
+    QCOMPARE(failure, QStringLiteral("Le fichier d'aide « x.hlp » n'est pas codé en UTF-8."));
+  }
+
+  // Well-formed variations that are topics all the same, or not topics.
+  void TopicsFound() {
+    const QByteArray content =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title> Mon\n aide </title></head><body>"
+        "<p>Hors rubrique</p>"
+        "<section id=\"context-0\"><!-- note --> <h1>Z\xC3\xA9ro <code>0</code></h1><p>a</p></section>"
+        "<div><section id=\"context-4294967295\"><h1>Max</h1><p>b</p></section></div>"
+        "<section id=\"autre\"><h1>Pas une rubrique</h1></section>"
+        "<div id=\"context-7\"><h1>Pas une rubrique non plus</h1></div>"
+        "</body></html>";
+    const HelpFile file = HelpFile::Parse(content, QStringLiteral("x.hlp"));
+    QCOMPARE(file.Caption(), QStringLiteral("Mon aide"));
+    QCOMPARE(file.Topic(0).Title, QStringLiteral("Zéro 0"));
+    QCOMPARE(file.Topic(0).Body, QStringLiteral("<p>a</p>"));
+    QCOMPARE(file.Topic(4294967295u).Title, QStringLiteral("Max"));
+    QCOMPARE(FailureOf([&] { file.Topic(7); }), message::NoTopic(QStringLiteral("x.hlp"), 7));
+  }
+
+  void MissingContext() {
+    const HelpFile file =
+        HelpFile::Parse(HelpDocument(Topic(1, QStringLiteral("T"), {})), QStringLiteral("Tessolo.hlp"));
+    QCOMPARE(FailureOf([&] { file.Topic(2); }),
+             QStringLiteral("Le fichier d'aide « Tessolo.hlp » ne contient pas de rubrique pour le contexte 2."));
+  }
+
+  // What a topic keeps of its content.
+  void ContentFiltered_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("formatting") << QStringLiteral("<p>Un <b>gras</b>, <code>2*3</code> et <kbd>Tab</kbd></p>")
+                                << QStringLiteral("<p>Un <b>gras</b>, <code>2*3</code> et <kbd>Tab</kbd></p>");
+    QTest::newRow("lists and tables")
+        << QStringLiteral("<ul><li>a</li></ul><table><tr><th>t</th><td>d</td></tr></table>")
+        << QStringLiteral("<ul><li>a</li></ul><table><tr><th>t</th><td>d</td></tr></table>");
+    QTest::newRow("attributes") << QStringLiteral("<p class=\"c\" style=\"color: red\" onclick=\"f()\" id=\"i\">a</p>")
+                                << QStringLiteral("<p>a</p>");
+    QTest::newRow("script") << QStringLiteral("<p>a</p><script>document.write('x')</script>")
+                            << QStringLiteral("<p>a</p>");
+    QTest::newRow("resources")
+        << QStringLiteral(
+               "<img src=\"i.png\" alt=\"image\"/><link rel=\"stylesheet\" href=\"s.css\"/>"
+               "<style>p { color: red }</style><object data=\"o\">o</object><iframe src=\"f\">f</iframe>"
+               "<embed src=\"e\"/><audio src=\"a\"/><svg><image href=\"i.png\"/></svg><meta http-equiv=\"refresh\"/>")
+        << QString();
+    QTest::newRow("unknown element with its content")
+        << QStringLiteral("<video><p>a</p></video><p>b</p>") << QStringLiteral("<p>b</p>");
+    QTest::newRow("shown element inside a left-out one")
+        << QStringLiteral("<form><p><b>a</b></p></form><p>b</p>") << QStringLiteral("<p>b</p>");
+    QTest::newRow("link to another topic")
+        << QStringLiteral("<a href=\"#context-2\" title=\"t\" target=\"_blank\">suite</a>")
+        << QStringLiteral("<a href=\"#context-2\">suite</a>");
+    QTest::newRow("link to the network") << QStringLiteral("<a href=\"https://example.org/\">site</a>")
+                                         << QStringLiteral("site");
+    QTest::newRow("link to a file") << QStringLiteral("<a href=\"file:///etc/passwd\">fichier</a>")
+                                    << QStringLiteral("fichier");
+    QTest::newRow("link into another help file") << QStringLiteral("<a href=\"Autre.hlp#context-2\">autre</a>")
+                                                 << QStringLiteral("autre");
+    QTest::newRow("link to a bad context") << QStringLiteral("<a href=\"#context-02\">x</a><a name=\"n\">y</a>")
+                                           << QStringLiteral("xy");
+    QTest::newRow("markup characters in text")
+        << QStringLiteral("<p>1 &lt; 2 &amp;&amp; \"3\" &gt; 0</p><p><![CDATA[<b>x</b>]]></p>")
+        << QStringLiteral("<p>1 &lt; 2 &amp;&amp; &quot;3&quot; &gt; 0</p><p>&lt;b&gt;x&lt;/b&gt;</p>");
+    QTest::newRow("void elements") << QStringLiteral("a<br/>b<hr/>c") << QStringLiteral("a<br>b<hr>c");
+    QTest::newRow("cell spans")
+        << QStringLiteral("<table><tr><td colspan=\"2\" width=\"9\" rowspan=\"x\">a</td></tr></table>")
+        << QStringLiteral("<table><tr><td colspan=\"2\">a</td></tr></table>");
+  }
+  void ContentFiltered() {
+    QFETCH(QString, content);
+    QFETCH(QString, kept);
+    const HelpFile file = HelpFile::Parse(HelpDocument(Topic(1, QStringLiteral("T"), content)), QStringLiteral("x"));
+    QCOMPARE(file.Topic(1).Body, kept);
+  }
+
+  void LoadFailures_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("missing") << QStringLiteral("/nonexistent/Tessolo.hlp")
+                             << QStringLiteral("Le fichier d'aide « N » est introuvable.");
+    QTest::newRow("directory") << QStringLiteral("/tmp")
+                               << QStringLiteral("Le fichier d'aide « N » ne peut pas être lu.");
+    QTest::newRow("device") << QStringLiteral("/dev/zero")
+                            << QStringLiteral("Le fichier d'aide « N » ne peut pas être lu.");
+  }
+  void LoadFailures() {
+    QFETCH(QString, path);
+    QFETCH(QString, failure);
+    QCOMPARE(FailureOf([&] { HelpFile::Load(path, QStringLiteral("N")); }), failure);
+  }
+
+  void LoadTooLarge() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grand.hlp"));
+    QByteArray content = HelpDocument(Topic(1, QStringLiteral("T"), QStringLiteral("<p>x</p>")));
+    content.append(QByteArray(kMaxHelpFileSize + 1 - content.size(), ' '));
+    QVERIFY(test::WriteFile(path, content));
+    QCOMPARE(FailureOf([&] { HelpFile::Load(path, QStringLiteral("grand.hlp")); }),
+             QStringLiteral("Le fichier d'aide « grand.hlp » est trop volumineux (plus de 4 Mo)."));
+    // One byte less is read and parsed.
+    QVERIFY(test::WriteFile(path, content.chopped(1)));
+    QCOMPARE(HelpFile::Load(path, QStringLiteral("grand.hlp")).Topic(1).Title, QStringLiteral("T"));
+  }
+
+  void ContextsOfIdsAndLinks_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qlonglong>("id");    // -1: not a topic id
+    QTest::addColumn<qlonglong>("link");  // the same text as a link
+    QTest::newRow("one") << QStringLiteral("context-1") << 1LL << -1LL;
+    QTest::newRow("link to one") << QStringLiteral("#context-1") << -1LL << 1LL;
+    QTest::newRow("zero") << QStringLiteral("#context-0") << -1LL << 0LL;
+    QTest::newRow("largest") << QStringLiteral("#context-4294967295") << -1LL << 4294967295LL;
+    QTest::newRow("too large") << QStringLiteral("#context-4294967296") << -1LL << -1LL;
+    QTest::newRow("leading zero") << QStringLiteral("#context-07") << -1LL << -1LL;
+    QTest::newRow("sign") << QStringLiteral("#context-+7") << -1LL << -1LL;
+    QTest::newRow("blank") << QStringLiteral("#context- 7") << -1LL << -1LL;
+    QTest::newRow("other case") << QStringLiteral("#Context-7") << -1LL << -1LL;
+    QTest::newRow("with a file") << QStringLiteral("a.hlp#context-7") << -1LL << -1LL;
+  }
+  void ContextsOfIdsAndLinks() {
+    QFETCH(QString, text);
+    QFETCH(qlonglong, id);
+    QFETCH(qlonglong, link);
+    const auto asId = ContextOfId(text);
+    const auto asLink = ContextOfLink(text);
+    QCOMPARE(asId ? qlonglong(*asId) : -1LL, id);
+    QCOMPARE(asLink ? qlonglong(*asLink) : -1LL, link);
+  }
+};
+
+QTEST_MAIN(HelpFileTest)
+#include "help_file_test.moc"

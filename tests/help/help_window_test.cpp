@@ -1,0 +1,263 @@
+// The viewer's window on the offscreen platform: what it shows, how it
+// closes, the links between topics, and the resources that neither a help
+// file nor the browser itself ever loads.
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+#include <memory>
+
+#include "help_file.h"
+#include "help_request.h"
+#include "help_window.h"
+#include "test_files.h"
+
+using namespace tessolo::help;
+using tessolo::help::test::HelpDocument;
+using tessolo::help::test::Topic;
+using tessolo::help::test::WriteFile;
+
+namespace {
+
+std::shared_ptr<const HelpFile> ShippedFile() {
+  QFile file(QStringLiteral(TESSOLO_SHIPPED_HELP_FILE));
+  if (!file.open(QIODevice::ReadOnly)) qFatal("The shipped help file cannot be read");
+  return std::make_shared<const HelpFile>(HelpFile::Parse(file.readAll(), QStringLiteral("Tessolo.hlp")));
+}
+
+QLabel* TitleOf(HelpWindow& window) { return window.findChild<QLabel*>(QStringLiteral("title")); }
+HelpBrowser* TextOf(HelpWindow& window) { return window.findChild<HelpBrowser*>(QStringLiteral("text")); }
+
+// Pixels of pure red, the colour of every image and style sheet that the
+// fixtures offer: any of them shows if it is loaded.
+int RedPixels(QWidget& widget) {
+  const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (qRed(pixel) >= 240 && qGreen(pixel) <= 16 && qBlue(pixel) <= 16) ++count;
+    }
+  }
+  return count;
+}
+
+// Whether the document holds an image or a link target anywhere.
+bool HasImageOrLink(const QTextDocument& document) {
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+      const QTextCharFormat format = fragment.fragment().charFormat();
+      if (format.isImageFormat() || !format.anchorHref().isEmpty()) return true;
+    }
+  }
+  return false;
+}
+
+// Clicks the first character of a text shown in the browser.
+bool ClickText(QTextBrowser& browser, const QString& text) {
+  const QTextCursor found = browser.document()->find(text);
+  if (found.isNull()) return false;
+  QTextCursor inside(browser.document());
+  inside.setPosition(found.selectionStart() + 1);
+  const QPoint point = browser.cursorRect(inside).center() - QPoint(2, 0);
+  QTest::mouseClick(browser.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+  return true;
+}
+
+// A folder with a red image and a red style sheet, named by the fixtures
+// under the placeholder DIR.
+class RedResources {
+ public:
+  RedResources() {
+    QImage red(120, 120, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    ok_ = red.save(dir_.filePath(QStringLiteral("red.png"))) &&
+          WriteFile(dir_.filePath(QStringLiteral("red.css")),
+                    "body { background-color: #ff0000 } p { background-color: #ff0000; color: #ff0000 }");
+  }
+  bool Ok() const { return ok_ && dir_.isValid(); }
+  QString Path() const { return dir_.path(); }
+  QString Fill(QString text) const { return text.replace(QStringLiteral("DIR"), dir_.path()); }
+
+ private:
+  QTemporaryDir dir_;
+  bool ok_ = false;
+};
+
+}  // namespace
+
+class HelpWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QString startDir_;
+
+ private slots:
+  void init() { startDir_ = QDir::currentPath(); }
+  void cleanup() { QDir::setCurrent(startDir_); }
+
+  void ShowsTheShippedTopic() {
+    HelpWindow window(TopicPage(ShippedFile(), 1));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Aide de Tessolo"));
+    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Calculer avec Tessolo"));
+    const QString text = TextOf(window)->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("P = 2+3*4\nP = 14")));
+    QVERIFY(text.contains(QStringLiteral("écrivez 2*(-3), pas 2*-3")));
+    QVERIFY(TextOf(window)->isReadOnly());
+  }
+
+  void Closes_data() {
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("close button") << true;
+    QTest::newRow("Escape") << false;
+  }
+  void Closes() {
+    QFETCH(bool, byButton);
+    HelpWindow window(TopicPage(ShippedFile(), 1));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* close = window.findChild<QPushButton*>(QStringLiteral("close"));
+    QCOMPARE(close->text(), QStringLiteral("&Fermer"));
+    if (byButton) {
+      QTest::mouseClick(close, Qt::LeftButton);
+    } else {
+      QTest::keyClick(TextOf(window), Qt::Key_Escape);
+    }
+    QVERIFY(!window.isVisible());
+  }
+
+  void ShowsItsMessage() {
+    HelpWindow window(MessagePage(message::FileNotFound(QStringLiteral("Tessolo.hlp"))));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Aide"));
+    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Aide indisponible"));
+    QCOMPARE(TextOf(window)->toPlainText(), QStringLiteral("Le fichier d'aide « Tessolo.hlp » est introuvable."));
+  }
+
+  // A help file that names every kind of outside resource: the window shows
+  // its text and nothing of them.
+  void HelpFileResourcesNotLoaded() {
+    RedResources red;
+    QVERIFY(red.Ok());
+    const QString content = red.Fill(QStringLiteral(
+        "<p>Avant</p>"
+        "<img src=\"red.png\"/><img src=\"DIR/red.png\"/><img src=\"file://DIR/red.png\" width=\"100\" height=\"100\"/>"
+        "<link rel=\"stylesheet\" type=\"text/css\" href=\"DIR/red.css\"/>"
+        "<style>@import url(DIR/red.css); p { background-color: #ff0000 }</style>"
+        "<script>document.write('SCRIPT')</script><script src=\"DIR/red.js\"></script>"
+        "<p style=\"background-image: url(DIR/red.png); background-color: #ff0000\">Après</p>"
+        "<table background=\"DIR/red.png\" bgcolor=\"#ff0000\"><tr><td bgcolor=\"#ff0000\">cellule</td></tr></table>"
+        "<p><a href=\"file://DIR/red.png\">fichier</a> <a href=\"https://example.invalid/\">réseau</a></p>"
+        "<object data=\"DIR/red.png\">objet</object><iframe src=\"DIR/red.png\">cadre</iframe>"));
+    const QString head = red.Fill(QStringLiteral(
+        "<head><title>Ressources</title><link rel=\"stylesheet\" type=\"text/css\" href=\"DIR/red.css\"/>"
+        "<style>body { background-color: #ff0000 }</style><script>x()</script></head>"));
+    QByteArray file = HelpDocument(Topic(1, QStringLiteral("Ressources"), content));
+    file.replace("<html>\n", ("<html>\n" + head).toUtf8());
+    QVERIFY(WriteFile(QDir(red.Path()).filePath(QStringLiteral("Tessolo.hlp")), file));
+    // Relative names would resolve against the current folder.
+    QVERIFY(QDir::setCurrent(red.Path()));
+
+    HelpWindow window(PageForArguments({"0", "Tessolo.hlp", "1", "1"}, red.Path()));
+    QVERIFY2(window.Page().IsTopic, qPrintable(window.Page().Message));
+    window.resize(500, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QString text = TextOf(window)->toPlainText();
+    for (const char* shown : {"Avant", "Après", "cellule", "fichier", "réseau"}) {
+      QVERIFY2(text.contains(QString::fromUtf8(shown)), shown);
+    }
+    for (const char* hidden : {"SCRIPT", "document.write", "objet", "cadre", "x()"}) {
+      QVERIFY2(!text.contains(QString::fromUtf8(hidden)), hidden);
+    }
+    QVERIFY(!window.Page().Body.contains(QStringLiteral("red.")));
+    QVERIFY(!HasImageOrLink(*TextOf(window)->document()));
+    QCOMPARE(RedPixels(window), 0);
+  }
+
+  // The browser itself, given rich text that names outside resources, loads
+  // none of them; a plain browser shows each, so each row can fail.
+  void BrowserLoadsNothing_data() {
+    QTest::addColumn<QString>("html");
+    QTest::newRow("image by path") << QStringLiteral("<img src=\"DIR/red.png\">");
+    QTest::newRow("image by URL") << QStringLiteral("<img src=\"file://DIR/red.png\">");
+    QTest::newRow("image by relative name") << QStringLiteral("<img src=\"red.png\">");
+    QTest::newRow("image with a size") << QStringLiteral("<img src=\"DIR/red.png\" width=\"80\" height=\"80\">");
+    QTest::newRow("linked style sheet")
+        << QStringLiteral(
+               "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"file://DIR/red.css\"></head><body><p>x</p></body></html>");
+    QTest::newRow("linked style sheet by relative name")
+        << QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"red.css\"></head><body><p>x</p></body></html>");
+    QTest::newRow("imported style sheet") << QStringLiteral("<style>@import url(DIR/red.css);</style><p>x</p>");
+    QTest::newRow("page background") << QStringLiteral("<body background=\"DIR/red.png\"><p>x</p></body>");
+    QTest::newRow("table background")
+        << QStringLiteral("<table background=\"DIR/red.png\" width=\"300\" height=\"200\"><tr><td>x</td></tr></table>");
+    QTest::newRow("cell background image")
+        << QStringLiteral(
+               "<table><tr><td style=\"background-image: url(DIR/red.png)\" width=\"300\" height=\"200\">x</td>"
+               "</tr></table>");
+  }
+  void BrowserLoadsNothing() {
+    QFETCH(QString, html);
+    RedResources red;
+    QVERIFY(red.Ok());
+    QVERIFY(QDir::setCurrent(red.Path()));
+    html = red.Fill(html);
+
+    QTextBrowser plain;
+    HelpBrowser sealed;
+    for (QTextBrowser* browser : {&plain, static_cast<QTextBrowser*>(&sealed)}) {
+      browser->resize(400, 400);
+      browser->setHtml(html);
+      browser->show();
+      QVERIFY(QTest::qWaitForWindowExposed(browser));
+    }
+    QVERIFY2(RedPixels(plain) > 0, "the fixture shows nothing even when loaded");
+    QCOMPARE(RedPixels(sealed), 0);
+    QVERIFY(!sealed.loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(red.Path() + "/red.png")).isValid());
+  }
+
+  void LinksBetweenTopics() {
+    const QString first = QStringLiteral(
+        "<p><a href=\"#context-2\">suite</a></p><p><a href=\"#context-9\">absente</a></p>"
+        "<p><a href=\"https://example.invalid/\">dehors</a></p>");
+    auto file = std::make_shared<const HelpFile>(HelpFile::Parse(
+        HelpDocument(Topic(1, QStringLiteral("Premier"), first) +
+                     Topic(2, QStringLiteral("Second"), QStringLiteral("<p><a href=\"#context-1\">retour</a></p>"))),
+        QStringLiteral("x.hlp")));
+    HelpWindow window(TopicPage(file, 1));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    HelpBrowser& text = *TextOf(window);
+    QSignalSpy clicked(&text, &QTextBrowser::anchorClicked);
+
+    // A link that lost its target is only text.
+    QVERIFY(ClickText(text, QStringLiteral("dehors")));
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Premier"));
+
+    QVERIFY(ClickText(text, QStringLiteral("suite")));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Second"));
+    QVERIFY(ClickText(text, QStringLiteral("retour")));
+    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Premier"));
+
+    QVERIFY(ClickText(text, QStringLiteral("absente")));
+    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Aide indisponible"));
+    QCOMPARE(text.toPlainText(), message::NoTopic(QStringLiteral("x.hlp"), 9));
+  }
+};
+
+QTEST_MAIN(HelpWindowTest)
+#include "help_window_test.moc"
