@@ -41,6 +41,10 @@ class ScenarioFailure(Exception):
     """A check of a scenario did not hold."""
 
 
+class ProgramEnded(ScenarioFailure):
+    """The program ended while the scenario still needed it."""
+
+
 class HarnessTimeout(Exception):
     """The whole scenario took longer than it was allowed."""
 
@@ -66,6 +70,8 @@ def wait_for(description, probe, timeout=WAIT_TIMEOUT):
             value = probe()
             if value is not None:
                 return value
+        except ProgramEnded:
+            raise
         except ScenarioFailure as failure:
             last = str(failure)
         except Exception as error:  # the window is changing under us
@@ -257,7 +263,7 @@ class Session:
             raise ScenarioFailure(f"the program still runs {timeout:.0f} s later") from None
 
     def close(self):
-        for label, child in reversed(self.children):
+        for _label, child in reversed(self.children):
             self._end_group(child)
             if child.stdout:
                 child.stdout.close()
@@ -303,7 +309,12 @@ class Session:
 
     # X server ----------------------------------------------------------
 
+    def _check_running(self):
+        if self.program is not None and self.program.poll() is not None:
+            raise ProgramEnded(f"the program ended unexpectedly with exit code {self.program.returncode}")
+
     def windows_named(self, title):
+        self._check_running()
         result = self._run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"], check=False)
         return [int(line) for line in result.stdout.split()]
 
@@ -356,6 +367,7 @@ class Session:
         return None
 
     def _children(self, node):
+        self._check_running()
         node.clear_cache()
         return [child for child in (node.get_child_at_index(i) for i in range(node.get_child_count()))
                 if child is not None]
