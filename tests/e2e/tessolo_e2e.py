@@ -15,6 +15,7 @@ which has pyatspi.
 import argparse
 import ctypes
 import os
+import re
 import select
 import shutil
 import signal
@@ -135,8 +136,9 @@ def parse_ppm(data):
 class Session:
     """Xvfb, a session bus, the accessibility bus and the program under test."""
 
-    def __init__(self, program, output, name):
+    def __init__(self, program, output, name, window_manager=False):
         self.program_path = program
+        self.window_manager = window_manager
         self.output = output
         self.name = name
         self.marker = uuid.uuid4().hex
@@ -178,6 +180,8 @@ class Session:
 
     def start(self):
         self._start_x_server()
+        if self.window_manager:
+            self._start_window_manager()
         self._start_session_bus()
         self._start_accessibility_bus()
         self._connect_accessibility()
@@ -201,6 +205,29 @@ class Session:
             number += piece
         os.close(read_end)
         self.env["DISPLAY"] = f":{int(number)}"
+
+    def _start_window_manager(self):
+        self._spawn("window-manager", ["openbox"])
+
+        def managing():
+            result = self._run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+            return True if b"window id" in result.stdout else None
+        wait_for("the window manager", managing, START_TIMEOUT)
+
+    def outer_geometry(self, window):
+        """The window's place and size with the frame the window manager put
+        around it, or None while it has not framed it yet."""
+        info = self._run(["xwininfo", "-id", str(window)]).stdout.decode()
+        extents = self._run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"]).stdout.decode()
+        frame = re.search(r"= (\d+), (\d+), (\d+), (\d+)", extents)
+        if frame is None:
+            return None
+        left, right, top, bottom = map(int, frame.groups())
+
+        def field(label):
+            return int(re.search(label + r":\s+(-?\d+)", info).group(1))
+        return (field("Absolute upper-left X") - left, field("Absolute upper-left Y") - top,
+                field("Width") + left + right, field("Height") + top + bottom)
 
     def _start_session_bus(self):
         bus = self._spawn("session-bus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
@@ -551,10 +578,27 @@ def scenario_errors(session):
     quit_with_menu(session)
 
 
-# Each scenario with the screenshots it saves.
+def scenario_placement(session):
+    """Under a window manager the window opens at (194, 223) with an outer
+    size of 509 x 310, frame and title bar included; Alt+F4 ends the
+    program at once with exit code 0."""
+    expect_equal("the outer place and size", (194, 223, 509, 310),
+                 lambda: session.outer_geometry(session.main_window))
+    calculate(session, "6*7")
+    expect_equal("the transcript", ["P = 6*7", "P = 42"], session.transcript)
+    session.screenshot_screen("placement.png")
+    session.key("alt+F4")
+    code = session.program_exit()
+    if code != 0:
+        raise ScenarioFailure(f"the program ended with exit code {code}, expected 0")
+
+
+# Each scenario with the screenshots it saves, and whether it runs under a
+# window manager.
 SCENARIOS = {
-    "window": (scenario_window, ["window.png"]),
-    "errors": (scenario_errors, ["error-dialog.png", "failure-box.png", "error-dialog-escape.png"]),
+    "window": (scenario_window, ["window.png"], False),
+    "errors": (scenario_errors, ["error-dialog.png", "failure-box.png", "error-dialog-escape.png"], False),
+    "placement": (scenario_placement, ["placement.png"], True),
 }
 
 
@@ -587,7 +631,7 @@ def run_scenario(name, program, output):
     for stale in os.listdir(output):
         if stale.startswith(f"{name}-") or stale in SCENARIOS[name][1]:
             os.remove(os.path.join(output, stale))
-    session = Session(program, output, name)
+    session = Session(program, output, name, window_manager=SCENARIOS[name][2])
     try:
         return _run_in_session(session, name)
     finally:
