@@ -4,7 +4,7 @@
 # Building the libraries and the tests.
 TESSOLO_BUILD_PACKAGES="cmake g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev locales"
 # The console front end.
-TESSOLO_CONSOLE_PACKAGES=""
+TESSOLO_CONSOLE_PACKAGES="libreadline-dev"
 # The window and the help viewer.
 TESSOLO_GUI_PACKAGES="qt6-base-dev libgl-dev"
 # Running the window on the user's display: the display check, the Wayland
@@ -12,7 +12,7 @@ TESSOLO_GUI_PACKAGES="qt6-base-dev libgl-dev"
 TESSOLO_RUN_PACKAGES="x11-utils qt6-wayland"
 # What the tests need beyond the build: the console's terminal test, the
 # end-to-end test on a real X server.
-TESSOLO_TEST_PACKAGES="xvfb xdotool python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick fonts-dejavu-core openbox x11-utils"
+TESSOLO_TEST_PACKAGES="xvfb xdotool python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick fonts-dejavu-core openbox x11-utils tmux"
 
 # Installs the named packages that are not installed yet: with apt-get when
 # run as root, else names them and stops.

@@ -1,0 +1,55 @@
+// The console program: start-up, one calculation per line of input, and the
+// report of a failure outside the calculations.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "charset.h"
+#include "console_window.h"
+#include "line_input.h"
+#include "tessolo/calculator.h"
+
+namespace tessolo {
+
+struct TStreams {
+  std::FILE* input;
+  std::FILE* output;
+  std::FILE* messages;
+};
+
+class TConsole {
+ public:
+  // Reads input through the line editor when it is a terminal, as it stands
+  // otherwise.
+  TConsole(const TStreams& streams, TCharsetConverter& converter);
+
+  // Each line of input is one Enter in the edit line: Calculate runs on it,
+  // and every failure that leaves it is reported by the failure handler
+  // before the next line is read. Gives the exit code at the end of input, 0.
+  // A failure in reading the input passes out.
+  int Run();
+
+ private:
+  TCharsetConverter& converter_;
+  TCalculator calculator_;
+  TConsoleWindow window_;
+  std::unique_ptr<TLineInput> input_;
+};
+
+// What start-up makes of the streams, with the converter that the reports
+// use too.
+using TStartUp = std::unique_ptr<TConsole> (*)(const TStreams& streams, TCharsetConverter& converter);
+
+// The program's start-up after the floating-point reset: the decimal mark of
+// the value lines, then the console.
+std::unique_ptr<TConsole> StartUp(const TStreams& streams, TCharsetConverter& converter);
+
+// Opens the converter, runs startUp and then the console to the end of input,
+// and gives the exit code. A failure outside the calculations, at start-up
+// or in reading the input, is written to the message stream as the start-up
+// failure report, with the code address 0, and gives 1.
+int RunProgram(std::string_view programPath, const TStreams& streams, TStartUp startUp) noexcept;
+
+}  // namespace tessolo

@@ -1,0 +1,52 @@
+// The console as the calculator's window: the edit line holds the line just
+// read, the transcript is written to one stream, and the error dialog and the
+// failure handler's box become lines on another.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "charset.h"
+#include "tessolo/calculator.h"
+
+namespace tessolo {
+
+class TConsoleWindow final : public TCalculatorWindow {
+ public:
+  TConsoleWindow(TCharsetConverter& converter, std::FILE* transcript, std::FILE* messages) noexcept
+      : converter_(converter), transcript_(transcript), messages_(messages) {}
+
+  // Windows-1252, like every text of the window interface.
+  void SetEditText(std::string text) noexcept { edit_ = std::move(text); }
+
+  std::string EditText() const override { return edit_; }
+  // The lines written so far.
+  int LineCount() const override { return lineCount_; }
+  // Writes the line in UTF-8 and flushes it; throws EOutOfResources when the
+  // stream refuses it, and the line does not count.
+  void AppendLine(std::string_view line) override;
+  // A terminal keeps its newest line in view by itself.
+  void MakeTopLine(int /*index*/) override {}
+  // "Erreur : " and the message, without a period.
+  void ShowErrorDialog(std::string_view message) override;
+
+  // The failure handler, for the failure being handled (call it inside a
+  // catch block): "Tessolo : ", the message and one ".". Allocates nothing
+  // for a failure that carries its own message or for std::bad_alloc, which
+  // is reported as EOutOfMemory.
+  void ReportCurrentFailure() noexcept;
+
+ private:
+  // One line on the message stream, flushed; a failing stream is ignored,
+  // there being nowhere left to report it.
+  void WriteMessage(std::string_view prefix, std::string_view message, std::string_view end) noexcept;
+
+  TCharsetConverter& converter_;
+  std::FILE* transcript_;
+  std::FILE* messages_;
+  std::string edit_;
+  int lineCount_ = 0;
+};
+
+}  // namespace tessolo

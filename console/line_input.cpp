@@ -1,0 +1,147 @@
+#include "line_input.h"
+
+// Readline's header needs stdio's declarations first.
+#include <cstdio>
+#include <readline/readline.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <initializer_list>
+#include <new>
+#include <string>
+#include <system_error>
+
+namespace tessolo {
+
+TStreamInput::~TStreamInput() { std::free(buffer_); }
+
+std::optional<std::string_view> TStreamInput::Next() {
+  // getdelim tells a line too long to hold by errno alone: the stream's
+  // error flag stays clear, as at the end of input.
+  errno = 0;
+  const ssize_t length = getdelim(&buffer_, &capacity_, '\n', stream_);
+  if (length < 0) {
+    const int error = errno;
+    if (error != ENOMEM && !std::ferror(stream_)) return std::nullopt;
+    std::clearerr(stream_);
+    if (error == ENOMEM) {
+      // The line does not fit in memory: what was not read of it goes too,
+      // so that the next line starts after its line feed.
+      int c;
+      while ((c = getc_unlocked(stream_)) != EOF && c != '\n') {
+      }
+      throw std::bad_alloc();
+    }
+    throw std::system_error(error, std::generic_category(), "entr\xE9" "e standard");
+  }
+  std::string_view line(buffer_, static_cast<std::size_t>(length));
+  if (line.ends_with('\n')) {
+    line.remove_suffix(1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+  }
+  return line;
+}
+
+TTerminalInput* TTerminalInput::active_ = nullptr;
+
+namespace {
+
+// Binds recall to every key sequence that Readline gives its own history
+// command, and to the arrow keys in both cursor modes, in every key map:
+// whatever the user's inputrc binds to them, the arrows recall.
+void BindRecall(rl_command_func_t* historyCommand, rl_command_func_t* recall,
+                std::initializer_list<const char*> arrows) {
+  for (Keymap map : {emacs_standard_keymap, vi_insertion_keymap, vi_movement_keymap}) {
+    if (char** sequences = rl_invoking_keyseqs_in_map(historyCommand, map)) {
+      for (char** sequence = sequences; *sequence != nullptr; ++sequence) {
+        rl_bind_keyseq_in_map(*sequence, recall, map);
+        std::free(*sequence);
+      }
+      std::free(sequences);
+    }
+    for (const char* arrow : arrows) rl_bind_keyseq_in_map(arrow, recall, map);
+  }
+}
+
+}  // namespace
+
+TTerminalInput::TTerminalInput(TCalculator& calculator, TCharsetConverter& converter, TConsoleWindow& window,
+                               std::FILE* input, std::FILE* output, std::FILE* messages)
+    : calculator_(calculator), converter_(converter), window_(window) {
+  // Readline edits in the characters of the user's locale. Nothing else in
+  // the program depends on the locale: the engine reads and writes numbers
+  // by itself and the converter names its character sets.
+  std::setlocale(LC_CTYPE, "");
+  rl_readline_name = "tessolo";
+  rl_instream = input;
+  rl_outstream = isatty(fileno(output)) ? output : messages;
+  // Tab inserts itself: there is nothing to complete.
+  rl_inhibit_completion = 1;
+  // Reads the inputrc once; what follows overrides it.
+  rl_initialize();
+  // Each line of a paste is one Enter, as when typed.
+  rl_variable_bind("enable-bracketed-paste", "off");
+  // Bytes above 127 are characters, whatever the locale, not Meta keys.
+  rl_variable_bind("input-meta", "on");
+  rl_variable_bind("output-meta", "on");
+  rl_variable_bind("convert-meta", "off");
+  BindRecall(rl_get_previous_history, RecallPreviousKey, {"\\e[A", "\\eOA"});
+  BindRecall(rl_get_next_history, RecallNextKey, {"\\e[B", "\\eOB"});
+  active_ = this;
+}
+
+TTerminalInput::~TTerminalInput() {
+  std::free(line_);
+  active_ = nullptr;
+}
+
+std::optional<std::string_view> TTerminalInput::Next() {
+  std::free(line_);
+  line_ = readline(kPrompt);
+  if (line_ == nullptr) {
+    // End of input: the shell's prompt starts on a line of its own.
+    std::fputc('\n', rl_outstream);
+    std::fflush(rl_outstream);
+    return std::nullopt;
+  }
+  return std::string_view(line_);
+}
+
+int TTerminalInput::RecallPreviousKey(int /*count*/, int /*key*/) noexcept {
+  try {
+    // No text to recall leaves the line as it is.
+    if (const std::optional<std::string> text = active_->calculator_.RecallPrevious()) {
+      active_->ShowOnLine(*text);
+    }
+  } catch (...) {
+    active_->ReportWhileEditing();
+  }
+  return 0;
+}
+
+int TTerminalInput::RecallNextKey(int /*count*/, int /*key*/) noexcept {
+  try {
+    active_->ShowOnLine(active_->calculator_.RecallNext());
+  } catch (...) {
+    active_->ReportWhileEditing();
+  }
+  return 0;
+}
+
+void TTerminalInput::ShowOnLine(const std::string& text) {
+  const std::string utf8 = converter_.ToUtf8(text);
+  rl_replace_line(utf8.c_str(), 0);
+  rl_point = rl_end;
+}
+
+void TTerminalInput::ReportWhileEditing() noexcept {
+  rl_crlf();
+  window_.ReportCurrentFailure();
+  rl_on_new_line();
+  rl_redisplay();
+}
+
+}  // namespace tessolo

@@ -1,0 +1,79 @@
+// Where the lines of input come from: a stream read as it is, or the
+// terminal through the line editor, whose Up and Down recall the calculator's
+// expressions.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "charset.h"
+#include "console_window.h"
+#include "tessolo/calculator.h"
+
+namespace tessolo {
+
+class TLineInput {
+ public:
+  virtual ~TLineInput() = default;
+  // The next line, UTF-8 as read, without its line end; it stays valid until
+  // the next call. Nothing at the end of input.
+  // Throws std::bad_alloc for a line too long to hold, which is then skipped,
+  // and std::system_error when reading fails.
+  virtual std::optional<std::string_view> Next() = 0;
+};
+
+// A line is the bytes up to a line feed, without it and without a carriage
+// return right before it; a last line without a line feed counts.
+class TStreamInput final : public TLineInput {
+ public:
+  explicit TStreamInput(std::FILE* stream) noexcept : stream_(stream) {}
+  ~TStreamInput() override;
+  TStreamInput(const TStreamInput&) = delete;
+  TStreamInput& operator=(const TStreamInput&) = delete;
+
+  std::optional<std::string_view> Next() override;
+
+ private:
+  std::FILE* stream_;
+  char* buffer_ = nullptr;
+  std::size_t capacity_ = 0;
+};
+
+// The terminal, through GNU Readline with a short prompt. Up and Down run
+// the calculator's RecallPrevious and RecallNext and put the text they give
+// on the line; Readline's own history is never filled. The prompt and the
+// editing go to output when it is a terminal, else to the message stream.
+// One instance at a time: Readline's key functions reach it through a
+// global.
+class TTerminalInput final : public TLineInput {
+ public:
+  static constexpr char kPrompt[] = "> ";
+
+  TTerminalInput(TCalculator& calculator, TCharsetConverter& converter, TConsoleWindow& window,
+                 std::FILE* input, std::FILE* output, std::FILE* messages);
+  ~TTerminalInput() override;
+  TTerminalInput(const TTerminalInput&) = delete;
+  TTerminalInput& operator=(const TTerminalInput&) = delete;
+
+  std::optional<std::string_view> Next() override;
+
+ private:
+  static int RecallPreviousKey(int count, int key) noexcept;
+  static int RecallNextKey(int count, int key) noexcept;
+  // Puts the Windows-1252 text on the line in place of what it held, the
+  // cursor at its end.
+  void ShowOnLine(const std::string& text);
+  // Reports the failure being handled below the line, then shows the line
+  // again.
+  void ReportWhileEditing() noexcept;
+
+  static TTerminalInput* active_;
+  TCalculator& calculator_;
+  TCharsetConverter& converter_;
+  TConsoleWindow& window_;
+  char* line_ = nullptr;
+};
+
+}  // namespace tessolo
