@@ -51,7 +51,8 @@ TEST(CharsetFromUtf8, OneByteForEachCharacter) {
 TEST(CharsetToUtf8, WindowsCharactersAndUndefinedBytes) {
   TCharsetConverter converter;
   EXPECT_EQ(converter.ToUtf8("P = 1+1"), "P = 1+1");
-  EXPECT_EQ(converter.ToUtf8("\x80\x9C\xA0\xE0\xE9\xFF"), "\xE2\x82\xAC\xC5\x93\xC2\xA0\xC3\xA0\xC3\xA9\xC3\xBF");
+  EXPECT_EQ(converter.ToUtf8("\x80\x9C\xA0\xE0\xE9\xFF"),
+            "\xE2\x82\xAC\xC5\x93\xC2\xA0\xC3\xA0\xC3\xA9\xC3\xBF");
   // The five bytes that Windows-1252 leaves undefined.
   EXPECT_EQ(converter.ToUtf8("a\x81\x8D\x8F\x90\x9D" "b"), "a?????b");
 }

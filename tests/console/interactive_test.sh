@@ -6,6 +6,8 @@
 #   interactive_test.sh TMUX CONSOLE INPUTRC
 set -u
 tmux=$1 console=$2 inputrc=$3
+# A private server, also when the test runs inside tmux.
+unset TMUX
 socket=$(mktemp -d) || exit 1
 term() { "$tmux" -S "$socket/tmux" -f /dev/null "$@"; }
 trap 'term kill-server 2>/dev/null; rm -rf "$socket"' EXIT
@@ -81,7 +83,9 @@ S = P*2
 S = 10
 >
 [exit 0]'
-shown=$(term capture-pane -p | sed 's/ *$//' | awk '{ line[NR] = $0 } NF { last = NR } END { for (i = 1; i <= last; i++) print line[i] }')
+# The screen without trailing blanks and without its empty lines at the end.
+shown=$(term capture-pane -p | sed 's/ *$//' |
+  awk '{ line[NR] = $0 } NF { last = NR } END { for (i = 1; i <= last; i++) print line[i] }')
 if [ "$shown" != "$expected" ]; then
   echo "FAILED: the term differs (- expected, + shown):"
   printf '%s\n' "$expected" >"$socket/expected"

@@ -17,7 +17,9 @@ namespace {
 using namespace std::string_literals;
 
 std::vector<std::string> LinesOf(std::string input) {
-  std::FILE* stream = input.empty() ? std::fopen("/dev/null", "r") : fmemopen(input.data(), input.size(), "r");
+  // fmemopen takes no empty buffer.
+  std::FILE* stream =
+      input.empty() ? std::fopen("/dev/null", "r") : fmemopen(input.data(), input.size(), "r");
   EXPECT_NE(stream, nullptr);
   std::vector<std::string> lines;
   {
