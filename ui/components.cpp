@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QValidator>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -96,8 +98,29 @@ TPanel::TPanel(QWidget* parent) : QFrame(parent) {
 
 // TEdit
 
+namespace {
+// A single-line edit takes a text with line breaks only up to its first
+// one: a pasted or dropped text is cut there.
+class FirstLineOnly : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    const auto found = std::find_if(input.cbegin(), input.cend(), [](QChar c) { return c == '\r' || c == '\n'; });
+    if (found == input.cend()) return Acceptable;
+    const qsizetype lineBreak = found - input.cbegin();
+    // The edit line held no line break before, so this one came with the
+    // text just inserted, which ends at the cursor.
+    const qsizetype end = pos > lineBreak ? pos : input.size();
+    input.remove(lineBreak, end - lineBreak);
+    pos = static_cast<int>(std::min<qsizetype>(pos, lineBreak));
+    return Acceptable;
+  }
+};
+}  // namespace
+
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   setMaxLength(std::numeric_limits<int>::max());
+  setValidator(new FirstLineOnly(this));
 }
 
 std::uint16_t VirtualKeyCode(int qtKey) noexcept {
@@ -139,12 +162,17 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
   // The characters of the key, each through the key-press handler.
   const QString text = event->text();
   QString kept;
-  for (QChar c : text) {
-    const std::string single = ToWindows1252(QString(c));
+  // One character a code point: a surrogate pair is one character, which
+  // Windows-1252 lacks.
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+    const QString c = text.mid(i, pair ? 2 : 1);
+    if (pair) ++i;
+    const std::string single = ToWindows1252(c);
     char character = single[0];
     if (OnKeyPress && !Application->Guarded([&] { OnKeyPress(this, character); })) continue;
     if (character == '\0') continue;
-    kept += character == single[0] ? QString(c) : FromWindows1252(std::string_view(&character, 1));
+    kept += character == single[0] ? c : FromWindows1252(std::string_view(&character, 1));
   }
 
   if (!downConsumed && kept == text) {

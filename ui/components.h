@@ -63,7 +63,8 @@ class TPanel : public QFrame {
 // produces; a handler that sets the key to 0 consumes it, and the edit box
 // then does not see it. A failure in a handler is reported and consumes the
 // key. Tab and Shift+Tab move the focus and reach neither handler. The
-// selection is shown only while the edit box has the focus.
+// selection is shown only while the edit box has the focus. A text pasted
+// or dropped into it is taken up to its first line break.
 class TEdit : public QLineEdit {
  public:
   using KeyDownHandler = std::function<void(QObject* Sender, std::uint16_t& Key, Qt::KeyboardModifiers Shift)>;

@@ -297,6 +297,60 @@ class WindowTest : public QObject {
     QCOMPARE(calculator_->Expression(1), "1" + std::string(300, ' ') + "?\xE9");
   }
 
+  // Fault: a key whose text is a surrogate pair (a character beyond 16
+  // bits) typed nothing at all.
+  void CharacterBeyondSixteenBitsIsTyped() {
+    const QString smile = QString::fromUtf8("\U0001F600");
+    Type(QStringLiteral("1"));
+    KeyWithText(Qt::Key_unknown, Qt::NoModifier, smile);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("1") + smile);
+    form_->Edit1->selectAll();
+    KeyWithText(Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\U0001D400"));
+    QCOMPARE(form_->Edit1->text(), QString::fromUtf8("\U0001D400"));
+    // In the core it is one character outside Windows-1252: one "?".
+    form_->Edit1->setText(QStringLiteral("1") + QString(300, ' '));
+    form_->Edit1->end(false);
+    KeyWithText(Qt::Key_unknown, Qt::NoModifier, smile);
+    Key(Qt::Key_Return);
+    QCOMPARE(Transcript().first(), QStringLiteral("P = 1") + QString(300, ' ') + QStringLiteral("?"));
+  }
+
+  // Fault: a pasted text with line breaks put them, carriage returns
+  // included, into the edit line. It is cut at its first line break.
+  void PasteTakesTheFirstLine_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("from");     // the cursor, or the start of the selection
+    QTest::addColumn<int>("length");   // the length of the selection
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("CR LF") << "" << 0 << 0 << "2+3\r\n4*5\r\n" << "2+3";
+    QTest::newRow("LF") << "" << 0 << 0 << "2+3\n4" << "2+3";
+    QTest::newRow("CR alone") << "" << 0 << 0 << "2+3\r4" << "2+3";
+    QTest::newRow("into the middle") << "1+9" << 2 << 0 << "2\r\n3" << "1+29";
+    QTest::newRow("over a selection") << "abc" << 0 << 3 << "5\n6" << "5";
+    QTest::newRow("empty first line") << "7" << 1 << 0 << "\r\n8" << "7";
+  }
+  void PasteTakesTheFirstLine() {
+    QFETCH(QString, before);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    QApplication::clipboard()->setText(pasted);
+    // By the key, through the window, and by the edit line's own command.
+    for (const bool byKey : {true, false}) {
+      form_->Edit1->setText(before);
+      form_->Edit1->setCursorPosition(from);
+      if (length > 0) form_->Edit1->setSelection(from, length);
+      if (byKey) {
+        QTest::keyClick(form_->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+      } else {
+        form_->Edit1->paste();
+      }
+      QCOMPARE(form_->Edit1->text(), after);
+    }
+  }
+
   void AccessibleNamesAndCopy() {
     QCOMPARE(form_->Edit1->accessibleName(), QStringLiteral("Expression"));
     QCOMPARE(form_->ListBox1->accessibleName(), QStringLiteral("Historique des calculs"));
