@@ -109,9 +109,10 @@ void BM_Evaluate255Characters(benchmark::State& state) {
   const std::string pieces[] = {"1.25*p", "(3-2)/7", "10000/3", "(2*4)", "p*p", "0.001"};
   std::string text = "1";
   for (int i = 0; text.size() + 1 + pieces[i % 6].size() <= 250; ++i) {
-    text += (i % 2 ? "-" : "+") + pieces[i % 6];
+    text.append(i % 2 ? "-" : "+").append(pieces[i % 6]);
   }
-  text += "+" + std::string(254 - text.size(), '7');
+  const std::size_t fill = 254 - text.size();
+  text.append("+").append(fill, '7');
   EvaluateText(state, text);
 }
 BENCHMARK(BM_Evaluate255Characters);

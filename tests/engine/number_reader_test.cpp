@@ -135,9 +135,9 @@ TEST(ReadNumber, AgreesWithCorrectRoundingWithinOneUnit) {
     const int digits = 1 + static_cast<int>(random() % 19);
     std::string text;
     for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + random() % 10);
-    text.insert(random() % (text.size() + 1), ".");
+    text.insert(text.begin() + static_cast<std::ptrdiff_t>(random() % (text.size() + 1)), '.');
     if (text.back() == '.') text += '0';
-    text += "E" + std::to_string(static_cast<int>(random() % 589) - 300);
+    text.append("E").append(std::to_string(static_cast<int>(random() % 589) - 300));
     SCOPED_TRACE(text);
     const double expected = std::strtod(text.c_str(), nullptr);
     const double actual = Literal(text);
