@@ -1,0 +1,79 @@
+// Evaluate on the first 255 bytes of the input, with the ring letters
+// holding values from the edges of the double range. Besides the shared
+// checks: the same text gives the same outcome, bit for bit, twice; and a
+// text whose parentheses are well nested gives the same outcome inside one
+// more pair of them.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "fuzz_checks.h"
+
+namespace tessolo::fuzz {
+namespace {
+
+// "A" to "O" read 0 as they do in the program; "P" to "Z" hold what
+// calculations can store: infinities, zeros of both signs, subnormals and
+// the largest double included.
+TVariables RingValues() {
+  using limits = std::numeric_limits<double>;
+  TVariables variables;
+  variables['P'] = 2;
+  variables['Q'] = 0.1;
+  variables['R'] = limits::infinity();
+  variables['S'] = -limits::infinity();
+  variables['T'] = -0.0;
+  variables['U'] = limits::max();
+  variables['V'] = limits::denorm_min();
+  variables['W'] = 1e300;
+  variables['X'] = -1.5;
+  variables['Y'] = 1e-300;
+  variables['Z'] = 3;
+  return variables;
+}
+
+const TVariables kVariables = RingValues();
+
+bool WellNested(std::string_view text) {
+  int depth = 0;
+  for (const char c : text) {
+    if (c == '(') ++depth;
+    if (c == ')' && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
+}  // namespace
+}  // namespace tessolo::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tessolo::fuzz::StartFuzzer();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tessolo;
+  using namespace tessolo::fuzz;
+  StartInput();
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  // What the calculator hands to Evaluate: the first 255 characters.
+  const std::string_view text = input.substr(0, ExpressionText::kMaxLength);
+
+  const Outcome outcome = EvaluateChecked(text, kVariables);
+  const Outcome again = EvaluateChecked(text, kVariables);
+  if (!(again == outcome)) {
+    Fail("Evaluate gives " + outcome.Describe() + ", then " + again.Describe(), text);
+  }
+  if (outcome.kind == Outcome::kValue) CheckWrittenNumberReadsBack(outcome.value, text);
+
+  if (text.size() + 2 <= ExpressionText::kMaxLength && WellNested(text)) {
+    const std::string enclosed = "(" + std::string(text) + ")";
+    const Outcome inside = EvaluateChecked(enclosed, kVariables);
+    if (!(inside == outcome)) {
+      Fail("Evaluate gives " + outcome.Describe() + ", but " + inside.Describe() + " inside parentheses", text);
+    }
+  }
+  return 0;
+}
