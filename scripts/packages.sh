@@ -13,6 +13,9 @@ TESSOLO_RUN_PACKAGES="x11-utils qt6-wayland"
 # What the tests need beyond the build: the console's terminal test, the
 # end-to-end test on a real X server.
 TESSOLO_TEST_PACKAGES="xvfb xdotool python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick fonts-dejavu-core openbox x11-utils tmux"
+# The sanitizer tree of ./scripts/test: clang, and libFuzzer with the
+# AddressSanitizer and UndefinedBehaviorSanitizer runtimes.
+TESSOLO_SANITIZE_PACKAGES="clang libclang-rt-14-dev"
 
 # Installs the named packages that are not installed yet: with apt-get when
 # run as root, else names them and stops.
