@@ -32,9 +32,13 @@ void TStrings::Add(std::string_view line) {
     throw EOutOfResources();
   }
   const int row = Count();
-  lines_.reserve(lines_.size() + 1);
+  // Everything that can fail comes before the model's signals. The room
+  // grows by doubling: growing it a line at a time moved every line on
+  // every append.
+  std::string copy(line);
+  if (lines_.size() == lines_.capacity()) lines_.reserve(std::max<std::size_t>(64, 2 * lines_.capacity()));
   beginInsertRows({}, row, row);
-  lines_.emplace_back(line);
+  lines_.push_back(std::move(copy));
   endInsertRows();
 }
 

@@ -93,6 +93,10 @@ void TTessolo::Edit1KeyDown(QObject* /*Sender*/, std::uint16_t& Key, Qt::Keyboar
     case 13:  // Enter
       calculator_.Calculate(*this);
       Key = 0;
+      // The edit line's undo history starts again from the calculated
+      // text; kept whole, it grew with every key for the life of the
+      // program.
+      Edit1->setText(Edit1->text());
       Edit1->selectAll();
       break;
     case 38:  // Up

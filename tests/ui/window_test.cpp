@@ -177,6 +177,33 @@ class WindowTest : public QObject {
     QCOMPARE(form_->Edit1->text(), QStringLiteral("1+1"));
   }
 
+  // Fault: the edit line's undo history kept every key since start-up; it
+  // now starts again from each calculated text.
+  void UndoGoesBackNoFurtherThanTheCalculatedText() {
+    Type(QStringLiteral("1+2"));
+    Key(Qt::Key_Return);
+    Type(QStringLiteral("3"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("1+2"));
+    QVERIFY(!form_->Edit1->isUndoAvailable());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("1+2"));
+  }
+
+  // Fault: each line appended to the transcript moved every line before it
+  // to new room, one line larger.
+  void AppendingMovesTheLinesRarely() {
+    TStrings& items = form_->ListBox1->Items();
+    items.Add("P = 1");
+    const std::string* first = &items.Line(0);
+    int moves = 0;
+    for (int i = 0; i < 3000; ++i) {
+      items.Add("P = 1");
+      if (&items.Line(0) != first) ++moves, first = &items.Line(0);
+    }
+    QVERIFY2(moves <= 12, qPrintable(QStringLiteral("moved %1 times").arg(moves)));
+  }
+
   void UpAndDownBeforeAnyCalculation() {
     Type(QStringLiteral("abc"));
     form_->Edit1->setCursorPosition(1);
