@@ -51,6 +51,9 @@ int RunTessolo(char* programPath, const TStartupSeams& seams) {
   std::optional<QApplication> application;
   try {
     application.emplace(argumentCount, arguments);
+    // Ties the window to its desktop entry (the Wayland app id, the
+    // desktop's match of window and menu entry).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tessolo.Tessolo"));
     TApplication Application(*application);
     Application.Initialize();
     Application.Title = QStringLiteral("Tessolo");
