@@ -593,12 +593,100 @@ def scenario_placement(session):
         raise ScenarioFailure(f"the program ended with exit code {code}, expected 0")
 
 
+HELP_VIEWER_TITLE = "Aide de Tessolo"  # the <title> of Tessolo.hlp
+APP_ID = "org.tessolo.Tessolo"
+PR_SET_CHILD_SUBREAPER = 36
+
+
+def _visible_windows_named(session, title):
+    """Like Session.windows_named, also once the program has ended."""
+    result = session._run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"], check=False)
+    return [int(line) for line in result.stdout.split()]
+
+
+def _window_property(session, window, name):
+    return session._run(["xprop", "-id", str(window), name]).stdout.decode().strip()
+
+
+def _desktop_entry(path):
+    """The keys of the [Desktop Entry] group of a desktop entry file."""
+    entry, group = {}, None
+    with open(path, encoding="utf-8") as lines:
+        for line in lines:
+            line = line.strip()
+            if line.startswith("["):
+                group = line
+            elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
+                key, value = line.split("=", 1)
+                entry[key.strip()] = value.strip()
+    return entry
+
+
+def _wait_for_exit(pid, timeout=WAIT_TIMEOUT):
+    """Waits for a child of the harness to end and gives its exit code."""
+    def ended():
+        done, status = os.waitpid(pid, os.WNOHANG)
+        return os.waitstatus_to_exitcode(status) if done == pid else None
+    return wait_for(f"process {pid} to end", ended, timeout)
+
+
+def scenario_installed(session):
+    """The installed program under its prefix: one calculation, the window
+    matched to its desktop entry, and "Aide" starting the installed help
+    viewer on the installed help file, whose window outlives the program."""
+    prefix = os.path.dirname(os.path.dirname(session.program_path))
+    calculate(session, "2+3")
+    expect_equal("the transcript", ["P = 2+3", "P = 5"], session.transcript)
+
+    # On X11 the desktop ties the window to its menu entry by the window's
+    # class, which the entry names.
+    entry = _desktop_entry(os.path.join(prefix, "share", "applications", APP_ID + ".desktop"))
+    wm_class = re.findall(r'"([^"]*)"', _window_property(session, session.main_window, "WM_CLASS"))
+    if len(wm_class) != 2 or wm_class[1] != entry.get("StartupWMClass"):
+        raise ScenarioFailure(f"the window's class {wm_class} does not match StartupWMClass="
+                              f"{entry.get('StartupWMClass')!r} of the desktop entry")
+
+    # The program starts the viewer detached; as a subreaper the harness
+    # becomes its parent and can read its exit code.
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        raise ScenarioFailure(f"prctl(PR_SET_CHILD_SUBREAPER) failed: {os.strerror(ctypes.get_errno())}")
+    if _visible_windows_named(session, HELP_VIEWER_TITLE):
+        raise ScenarioFailure(f"a window {HELP_VIEWER_TITLE!r} is open before Alt+A")
+    session.key("alt+a")
+    # The caption comes from the help file: the viewer found the file.
+    help_window = wait_for(f"the help window {HELP_VIEWER_TITLE!r}",
+                           lambda: (_visible_windows_named(session, HELP_VIEWER_TITLE) or [None])[0])
+    pid = int(_window_property(session, help_window, "_NET_WM_PID").split()[-1])
+    viewer = os.path.realpath(os.path.join(prefix, "libexec", "tessolo", "tessolo-help"))
+    if os.path.realpath(f"/proc/{pid}/exe") != viewer:
+        raise ScenarioFailure(f"the help window belongs to {os.path.realpath(f'/proc/{pid}/exe')}, "
+                              f"expected {viewer}")
+    session.screenshot(help_window, "help-window.png")
+
+    quit_with_menu(session)
+    # The viewer is not told that the program ended: its window stays.
+    time.sleep(1)
+    if help_window not in _visible_windows_named(session, HELP_VIEWER_TITLE):
+        raise ScenarioFailure("the help window closed with the program")
+    if os.waitpid(pid, os.WNOHANG)[0] != 0:
+        raise ScenarioFailure("the help viewer ended with the program")
+    # SIGTERM closes it; exit code 0 says it showed the topic asked for.
+    os.kill(pid, signal.SIGTERM)
+    code = _wait_for_exit(pid)
+    if code != 0:
+        raise ScenarioFailure(f"the help viewer ended with exit code {code}, expected 0")
+    wait_for("the help window to close",
+             lambda: True if not _visible_windows_named(session, HELP_VIEWER_TITLE) else None)
+
+
 # Each scenario with the screenshots it saves, and whether it runs under a
 # window manager.
 SCENARIOS = {
     "window": (scenario_window, ["window.png"], False),
     "errors": (scenario_errors, ["error-dialog.png", "failure-box.png", "error-dialog-escape.png"], False),
     "placement": (scenario_placement, ["placement.png"], True),
+    "installed": (scenario_installed, ["help-window.png"], False),
 }
 
 

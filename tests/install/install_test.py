@@ -1,0 +1,404 @@
+#!/usr/bin/python3
+"""Tessolo as a user gets it: installed under a prefix, or from its Debian
+package.
+
+  prefix   cmake --install into a folder of the build tree, then moves the
+           installation elsewhere as a whole: the layout, the console on a
+           pipe, and the window with its help under Xvfb.
+  package  cpack builds the Debian package, apt-get installs it on this
+           machine, the same checks run on the installed files, then the
+           package is purged and nothing it brought may be left. Needs root.
+
+The window is driven by the end-to-end harness (tests/e2e), scenario
+"installed".
+"""
+
+import argparse
+import contextlib
+import fcntl
+import glob
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ElementTree
+
+SKIPPED = 77
+APP_ID = "org.tessolo.Tessolo"
+PACKAGE = "tessolo"
+COMMAND_TIMEOUT = 300
+
+ICON_32 = f"share/icons/hicolor/32x32/apps/{APP_ID}.png"
+ICON_SVG = f"share/icons/hicolor/scalable/apps/{APP_ID}.svg"
+# Every file of an installation, relative to its prefix, with the source
+# file it is a copy of (None for the programs, which are built).
+LAYOUT = {
+    "bin/tessolo": None,
+    "bin/tessolo-console": None,
+    "libexec/tessolo/tessolo-help": None,
+    "share/tessolo/Tessolo.hlp": "ui/help/Tessolo.hlp",
+    f"share/applications/{APP_ID}.desktop": f"packaging/{APP_ID}.desktop",
+    ICON_32: "ui/icons/tessolo-32.png",
+    ICON_SVG: "ui/icons/tessolo.svg",
+    f"share/metainfo/{APP_ID}.metainfo.xml": f"packaging/{APP_ID}.metainfo.xml",
+}
+
+
+class Failure(Exception):
+    """A check did not hold."""
+
+
+class Deadline(Exception):
+    """The test ran longer than it was allowed."""
+
+
+def run(argv, *, check=True, timeout=COMMAND_TIMEOUT, **options):
+    """Runs a command and gives its result, its output captured as text."""
+    options.setdefault("stdin", subprocess.DEVNULL)
+    result = subprocess.run(argv, capture_output=True, text=True, timeout=timeout, **options)
+    if check and result.returncode != 0:
+        raise Failure(f"{' '.join(argv)} failed with exit code {result.returncode}:\n"
+                      f"{result.stdout}{result.stderr}".rstrip())
+    return result
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# Checks of an installation ----------------------------------------------
+
+
+def read_desktop_entry(path):
+    entry, group = {}, None
+    with open(path, encoding="utf-8") as lines:
+        for line in lines:
+            line = line.strip()
+            if line.startswith("["):
+                group = line
+            elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
+                key, value = line.split("=", 1)
+                entry[key.strip()] = value.strip()
+    return entry
+
+
+def png_size(path):
+    with open(path, "rb") as image:
+        header = image.read(24)
+    expect(header[:8] == b"\x89PNG\r\n\x1a\n" and header[12:16] == b"IHDR", f"{path} is not a PNG image")
+    return int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
+
+
+def check_installation(prefix, files, source, version):
+    """Checks the files of an installation under prefix: files are the paths
+    it holds, relative to prefix."""
+    expect(sorted(files) == sorted(LAYOUT),
+           f"the installation holds {sorted(files)},\nexpected {sorted(LAYOUT)}")
+    for relative, copied_from in LAYOUT.items():
+        path = os.path.join(prefix, relative)
+        executable = os.access(path, os.X_OK)
+        if copied_from is None:
+            expect(executable, f"{path} is not executable")
+        else:
+            expect(not executable, f"{path} is executable")
+            with open(path, "rb") as installed, open(os.path.join(source, copied_from), "rb") as original:
+                expect(installed.read() == original.read(), f"{path} differs from {copied_from}")
+    icon = os.path.join(prefix, ICON_32)
+    expect(png_size(icon) == (32, 32), f"{icon} is {png_size(icon)} pixels, expected 32 x 32")
+    svg = ElementTree.parse(os.path.join(prefix, ICON_SVG)).getroot()
+    expect(svg.tag == "{http://www.w3.org/2000/svg}svg", f"{ICON_SVG} is not an SVG image")
+
+    desktop_file = os.path.join(prefix, f"share/applications/{APP_ID}.desktop")
+    metainfo_file = os.path.join(prefix, f"share/metainfo/{APP_ID}.metainfo.xml")
+    run(["desktop-file-validate", desktop_file])
+    run(["appstreamcli", "validate", "--no-net", metainfo_file])
+
+    entry = read_desktop_entry(desktop_file)
+    expect(entry.get("Name") == "Tessolo", f"the desktop entry's Name is {entry.get('Name')!r}")
+    expect(entry.get("Comment"), "the desktop entry has no Comment")
+    expect({"Utility", "Calculator"} <= set(entry.get("Categories", "").split(";")),
+           f"the desktop entry's Categories are {entry.get('Categories')!r}")
+    program = entry.get("Exec", "").split(" ")[0]
+    expect(program == "tessolo", f"the desktop entry starts {entry.get('Exec')!r}, expected the program tessolo")
+    expect(entry.get("Icon") == APP_ID, f"the desktop entry's Icon is {entry.get('Icon')!r}, expected {APP_ID}")
+
+    metainfo = ElementTree.parse(metainfo_file).getroot()
+    expect(metainfo.findtext("id") == APP_ID, f"the metainfo's id is {metainfo.findtext('id')!r}")
+    launchables = [node.text for node in metainfo.iter("launchable") if node.get("type") == "desktop-id"]
+    expect(launchables == [f"{APP_ID}.desktop"], f"the metainfo launches {launchables}")
+    binaries = sorted(node.text for node in metainfo.iter("binary"))
+    expect(binaries == ["tessolo", "tessolo-console"], f"the metainfo provides the binaries {binaries}")
+    releases = [node.get("version") for node in metainfo.iter("release")]
+    expect(releases[:1] == [version],
+           f"the metainfo's latest release is {releases[:1]}, expected the project's version {version}")
+
+
+def check_console(prefix):
+    """One calculation through the installed console on a pipe."""
+    result = run([os.path.join(prefix, "bin", "tessolo-console")], input="2+3\n", stdin=None,
+                 env=dict(os.environ, LC_ALL="C.UTF-8"), timeout=30)
+    expect((result.stdout, result.stderr) == ("P = 2+3\nP = 5\n", ""),
+           f"tessolo-console answered {result.stdout!r} with {result.stderr!r} on standard error")
+    print("PASS tessolo-console on a pipe")
+
+
+def check_window(prefix, source, output):
+    """The installed window and its help viewer, through the end-to-end harness."""
+    harness = os.path.join(source, "tests", "e2e", "tessolo_e2e.py")
+    scenario = subprocess.Popen([sys.executable, harness, "--program", os.path.join(prefix, "bin", "tessolo"),
+                                 "--output", output, "--timeout", "240", "installed"], stdin=subprocess.DEVNULL)
+    try:
+        code = scenario.wait(270)
+    except BaseException:
+        # Stopped early: SIGTERM lets the harness end what it started.
+        scenario.terminate()
+        try:
+            scenario.wait(30)
+        except subprocess.TimeoutExpired:
+            scenario.kill()
+        raise
+    expect(code == 0, f"the end-to-end scenario \"installed\" failed (logs in {output})")
+
+
+# cmake --install under a prefix --------------------------------------------
+
+
+def test_prefix(args):
+    work = tempfile.mkdtemp(prefix="prefix-", dir=args.work)
+    # An unusual prefix, then moved: the programs find each other and the help
+    # file relative to their own folders, wherever the installation stands.
+    staged = os.path.join(work, "staged", "opt", "tessolo")
+    run(["cmake", "--install", args.build, "--prefix", staged])
+    prefix = os.path.join(work, "moved here", "préfixe")
+    os.makedirs(os.path.dirname(prefix))
+    os.rename(staged, prefix)
+    files = [os.path.relpath(os.path.join(folder, name), prefix)
+             for folder, _, names in os.walk(prefix) for name in names]
+    check_installation(prefix, files, args.source, args.version)
+    print("PASS layout under a prefix")
+    check_console(prefix)
+    check_window(prefix, args.source, args.output)
+    shutil.rmtree(work)
+    return 0
+
+
+# The Debian package -------------------------------------------------------
+
+
+def package_state():
+    """dpkg's status of the package, "" when it knows nothing of it."""
+    result = run(["dpkg-query", "-W", "-f", "${db:Status-Abbrev}", PACKAGE], check=False)
+    return result.stdout.strip() if result.returncode == 0 else ""
+
+
+def installed_packages():
+    result = run(["dpkg-query", "-W", "-f", "${Package}\t${db:Status-Abbrev}\n"])
+    return {line.split("\t")[0] for line in result.stdout.splitlines() if line.split("\t")[1].startswith("ii")}
+
+
+def apt(*arguments):
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    # The deadline waits for apt to finish: apt or dpkg cut short would leave
+    # the package system half changed. The lock timeout makes apt wait for
+    # another apt or dpkg run rather than fail at once.
+    with deadline_postponed():
+        return run(["apt-get", "-y", "-q", "-o", "DPkg::Lock::Timeout=120", *arguments], env=env)
+
+
+def tree_paths(tree):
+    """The paths of a package's extracted tree as installed: /usr, /usr/bin..."""
+    paths = []
+    for folder, folders, names in os.walk(tree):
+        paths += ["/" + os.path.relpath(os.path.join(folder, name), tree) for name in folders + names]
+    return sorted(paths)
+
+
+def check_control(deb, version):
+    fields = {name: run(["dpkg-deb", "-f", deb, name]).stdout.strip()
+              for name in ("Package", "Version", "Architecture", "Section", "Maintainer", "Depends")}
+    architecture = run(["dpkg", "--print-architecture"]).stdout.strip()
+    expect(fields["Package"] == PACKAGE, f"the package is named {fields['Package']!r}")
+    expect(fields["Version"] == version, f"the package's version is {fields['Version']!r}, expected {version}")
+    expect(fields["Architecture"] == architecture,
+           f"the package's architecture is {fields['Architecture']!r}, expected {architecture}")
+    expect(fields["Section"] in ("math", "utils"), f"the package's section is {fields['Section']!r}")
+    expect(re.fullmatch(r".+ <[^<>@]+@[^<>@]+>", fields["Maintainer"]),
+           f"the package's maintainer is {fields['Maintainer']!r}")
+    return fields
+
+
+def owning_package(path):
+    """The package that holds a library, found under /usr or the merged /lib."""
+    candidates = [path]
+    if path.startswith("/lib"):
+        candidates.append("/usr" + path)
+    elif path.startswith("/usr/lib"):
+        candidates.append(path[len("/usr"):])
+    for candidate in candidates:
+        result = run(["dpkg-query", "-S", candidate], check=False)
+        if result.returncode == 0:
+            return result.stdout.split(":")[0].strip()
+    raise Failure(f"no package holds {path}")
+
+
+def check_dependencies(depends, programs):
+    """Every library that the programs link directly comes from a package the
+    package depends on."""
+    named = {re.split(r"[ (:]", alternative.strip())[0]
+             for dependency in depends.split(",") for alternative in dependency.split("|")}
+    for program in programs:
+        needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", run(["readelf", "-d", program]).stdout)
+        resolved = dict(re.findall(r"^\s*(\S+) => (\S+)", run(["ldd", program]).stdout, re.MULTILINE))
+        for soname in needed:
+            expect(soname in resolved, f"{program} needs {soname}, which is not found")
+            owner = owning_package(os.path.realpath(resolved[soname]))
+            expect(owner in named, f"{program} needs {soname} from {owner}, which Depends ({depends}) does not name")
+
+
+@contextlib.contextmanager
+def machine_lock():
+    # One package test at a time on this machine, whatever its build tree.
+    os.makedirs("/run/lock", exist_ok=True)
+    with open("/run/lock/tessolo-package-test.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        yield
+
+
+def test_package(args):
+    if os.geteuid() != 0:
+        print("skipped: installing the package needs root (run ctest as root)")
+        return SKIPPED
+    with machine_lock():
+        state = package_state()
+        expect(not state or state.startswith("un"),
+               f"package {PACKAGE} is already known to dpkg ({state}); purge it to run this test")
+        work = tempfile.mkdtemp(prefix="package-", dir=args.work)
+        run(["cpack", "-G", "DEB", "-B", work, "--config", os.path.join(args.build, "CPackConfig.cmake")],
+            cwd=args.build)
+        debs = glob.glob(os.path.join(work, f"{PACKAGE}_*.deb"))
+        expect(len(debs) == 1, f"cpack made {debs}, expected one {PACKAGE}_*.deb")
+        deb = debs[0]
+        fields = check_control(deb, args.version)
+
+        # The metainfo and the desktop entry it launches, in the package's tree.
+        tree = os.path.join(work, "tree")
+        run(["dpkg-deb", "-x", deb, tree])
+        run(["appstreamcli", "validate-tree", "--no-net", tree])
+
+        paths = tree_paths(tree)
+        existing = {path for path in paths if os.path.lexists(path)}
+        clobbered = [path for path in existing if not os.path.isdir(path)]
+        expect(not clobbered, f"files of the package are already on this machine: {clobbered}")
+        before = installed_packages()
+        plan = apt("install", "-s", "--no-install-recommends", deb).stdout
+        pulled = set(re.findall(r"^Inst (\S+)", plan, re.MULTILINE)) - {PACKAGE}
+
+        failure = None
+        try:
+            apt("install", "--no-install-recommends", deb)
+            print(f"installed {os.path.basename(deb)}" + (f" with {' '.join(sorted(pulled))}" if pulled else ""))
+            listed = [path for path in run(["dpkg-query", "-L", PACKAGE]).stdout.split("\n") if path]
+            paths = sorted(set(paths) | ({os.path.normpath(path) for path in listed} - {"/"}))
+            files = [os.path.relpath(path, "/usr") for path in listed if not os.path.isdir(path)]
+            check_installation("/usr", files, args.source, args.version)
+            check_dependencies(fields["Depends"], [os.path.join("/usr", path) for path, source in LAYOUT.items()
+                                                   if source is None])
+            print("PASS layout and dependencies of the installed package")
+            check_console("/usr")
+            check_window("/usr", args.source, args.output)
+        except Exception as error:
+            failure = error
+        finally:
+            # Removing the package must not be cut short by the deadline or a
+            # signal: the machine is left as it was found.
+            signal.alarm(0)
+            for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+                signal.signal(signum, signal.SIG_IGN)
+            leftovers = remove_package(paths, existing, pulled - before)
+        if failure is not None:
+            if leftovers:
+                print(f"and after the purge: {leftovers}", file=sys.stderr)
+            raise failure
+        expect(not leftovers, leftovers)
+        print("PASS purge leaves nothing behind")
+        shutil.rmtree(work)
+    return 0
+
+
+def remove_package(paths, existing, pulled):
+    """Purges the package and the packages it pulled in; gives what is left
+    of them, "" when nothing is."""
+    problems = []
+    try:
+        if package_state():
+            apt("purge", PACKAGE)
+        still = sorted(pulled & installed_packages())
+        if still:
+            apt("purge", *still)
+    except (Failure, subprocess.TimeoutExpired) as error:
+        problems.append(str(error))
+    if run(["dpkg", "-s", PACKAGE], check=False).returncode == 0:
+        problems.append(f"dpkg still knows {PACKAGE} ({package_state()})")
+    left = [path for path in paths if path not in existing and os.path.lexists(path)]
+    if left:
+        problems.append(f"left on the machine: {left}")
+    still = sorted(pulled & installed_packages())
+    if still:
+        problems.append(f"packages pulled in are still installed: {still}")
+    return "; ".join(problems)
+
+
+# A signal or the deadline raises Deadline, except while postponed; then it
+# is raised once the postponed step is over.
+postponed = {"depth": 0, "pending": None}
+
+
+@contextlib.contextmanager
+def deadline_postponed():
+    postponed["depth"] += 1
+    try:
+        yield
+    finally:
+        postponed["depth"] -= 1
+    if postponed["depth"] == 0 and postponed["pending"]:
+        message, postponed["pending"] = postponed["pending"], None
+        raise Deadline(message)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True, help="the build tree")
+    parser.add_argument("--source", required=True, help="the source tree")
+    parser.add_argument("--version", required=True, help="the project's version")
+    parser.add_argument("--work", required=True, help="folder of the build tree for the test's files")
+    parser.add_argument("--output", required=True, help="folder for the window's screenshots and logs")
+    parser.add_argument("--timeout", type=int, default=600, help="seconds after which the test stops")
+    parser.add_argument("mode", choices=("prefix", "package"))
+    args = parser.parse_args()
+    os.makedirs(args.work, exist_ok=True)
+    os.makedirs(args.output, exist_ok=True)
+
+    def stop(signum, _frame):
+        message = (f"the test took longer than {args.timeout} s" if signum == signal.SIGALRM
+                   else f"stopped by signal {signum}")
+        if postponed["depth"]:
+            postponed["pending"] = message
+        else:
+            raise Deadline(message)
+
+    for signum in (signal.SIGALRM, signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(signum, stop)
+    signal.alarm(args.timeout)
+    try:
+        return test_prefix(args) if args.mode == "prefix" else test_package(args)
+    except (Failure, Deadline, subprocess.TimeoutExpired) as failure:
+        print(f"FAIL {args.mode}: {failure}", file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
