@@ -11,8 +11,10 @@ TESSOLO_GUI_PACKAGES="qt6-base-dev libgl-dev"
 # platform for sessions without X.
 TESSOLO_RUN_PACKAGES="x11-utils qt6-wayland"
 # What the tests need beyond the build: the console's terminal test, the
-# end-to-end test on a real X server.
+# end-to-end test on a real X server, and the package test (cpack's
+# dpkg-shlibdeps and file, the desktop entry's and metainfo's validators).
 TESSOLO_TEST_PACKAGES="xvfb xdotool python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick fonts-dejavu-core openbox x11-utils tmux"
+TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES dpkg-dev file desktop-file-utils appstream"
 # The sanitizer tree of ./scripts/test: clang, and libFuzzer with the
 # AddressSanitizer and UndefinedBehaviorSanitizer runtimes.
 TESSOLO_SANITIZE_PACKAGES="clang libclang-rt-14-dev"
