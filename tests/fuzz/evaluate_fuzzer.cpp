@@ -2,9 +2,12 @@
 // holding values from the edges of the double range. Besides the shared
 // checks: the same text gives the same outcome, bit for bit, twice; and a
 // text whose parentheses are well nested gives the same outcome inside one
-// more pair of them.
+// more pair of them. The first 8 bytes also serve as a double for the
+// number writer's checks.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -67,6 +70,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail("Evaluate gives " + outcome.Describe() + ", then " + again.Describe(), text);
   }
   if (outcome.kind == Outcome::kValue) CheckWrittenNumberReadsBack(outcome.value, text);
+
+  // The first 8 bytes as a double, for the number writer on doubles that
+  // expressions seldom reach: any exponent, subnormals, all 52 fraction bits.
+  // NaNs are told by their bits: a comparison raises the invalid flag on a
+  // signalling one.
+  if (size >= sizeof(double)) {
+    std::uint64_t bits;
+    std::memcpy(&bits, data, sizeof bits);
+    constexpr std::uint64_t kExponent = 0x7FF0'0000'0000'0000;
+    if ((bits & kExponent) != kExponent || (bits & ~(kExponent | std::uint64_t{1} << 63)) == 0) {
+      CheckWrittenNumberReadsBack(std::bit_cast<double>(bits), text);
+    }
+  }
 
   if (text.size() + 2 <= ExpressionText::kMaxLength && WellNested(text)) {
     const std::string enclosed = "(" + std::string(text) + ")";
