@@ -4,13 +4,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
+#include <QBackingStore>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "application.h"
 #include "tessolo/calculator.h"
@@ -82,6 +85,10 @@ class WindowTest : public QObject {
     Type(text);
     Key(Qt::Key_Return);
   }
+  void FillList(int lines) {
+    for (int i = 0; i < lines; ++i) form_->ListBox1->Items().Add("line " + std::to_string(i));
+  }
+  QModelIndex Line(int row) const { return form_->ListBox1->Items().index(row); }
   bool WholeTextSelected() const {
     return form_->Edit1->selectedText() == form_->Edit1->text() && !form_->Edit1->text().isEmpty();
   }
@@ -296,6 +303,117 @@ class WindowTest : public QObject {
     Enter(QStringLiteral("1"));
     Enter(QStringLiteral("2"));
     QCOMPARE(form_->ListBox1->TopIndex(), 0);
+  }
+
+  // Fault: QListView laid out every line again on each append, so an Enter
+  // took longer the longer the transcript (bench/window_bench). The list
+  // now places its lines itself, by number; it must place, scroll, select
+  // and paint them as a list does.
+  void ListPlacesItsLinesByNumber() {
+    TListBox* list = form_->ListBox1;
+    FillList(40);
+    const int height = list->visualRect(Line(0)).height();
+    QCOMPARE(height, qRound(13 * QFontMetrics(form_->font()).height() / 13.0));
+    const int page = list->viewport()->height() / height;
+    QScrollBar* bar = list->verticalScrollBar();
+    QCOMPARE(bar->maximum(), 40 - page);
+    QTRY_VERIFY(bar->isVisible());
+    list->SetTopIndex(10);
+    QCOMPARE(list->TopIndex(), 10);
+    QCOMPARE(list->visualRect(Line(12)), QRect(0, 2 * height, list->viewport()->width(), height));
+    QCOMPARE(list->indexAt(QPoint(5, 2 * height + height / 2)), Line(12));
+    QCOMPARE(list->indexAt(QPoint(5, -1)), Line(9));
+    QCOMPARE(list->indexAt(QPoint(-1, 5)), QModelIndex());
+    // As near to the top as the scroll range allows: the last line lowest.
+    list->SetTopIndex(39);
+    QCOMPARE(list->TopIndex(), 40 - page);
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(Line(39))));
+    // The scroll bar counts lines.
+    bar->setValue(5);
+    QCOMPARE(list->TopIndex(), 5);
+    QCOMPARE(list->visualRect(Line(5)).top(), 0);
+    // Appending grows the range at once.
+    FillList(3);
+    QCOMPARE(bar->maximum(), 43 - page);
+  }
+
+  void ListKeysAndClicks() {
+    TListBox* list = form_->ListBox1;
+    FillList(40);
+    const int page = list->viewport()->height() / list->visualRect(Line(0)).height();
+    // Taking the focus, the list makes its first line current.
+    QTest::keyClick(form_->Edit1, Qt::Key_Tab);
+    QCOMPARE(list->currentIndex(), Line(0));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{Line(1)});
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(list->currentIndex(), Line(39));
+    QCOMPARE(list->TopIndex(), 40 - page);
+    QTest::keyClick(list, Qt::Key_PageUp);
+    QCOMPARE(list->currentIndex(), Line(39 - (page - 1)));
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(list->TopIndex(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(Line(3)).center());
+    QCOMPARE(list->currentIndex(), Line(3));
+    QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{Line(3)});
+  }
+
+  void ListPaintsTheLinesInView() {
+    // Records where and how each line was painted.
+    struct Recorder : QStyledItemDelegate {
+      QMap<int, QStyleOptionViewItem> painted;
+      void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const_cast<Recorder*>(this)->painted.insert(index.row(), option);
+        QStyledItemDelegate::paint(painter, option, index);
+      }
+    } recorder;
+    TListBox* list = form_->ListBox1;
+    FillList(40);
+    for (int row = 0; row < 40; ++row) list->setItemDelegateForRow(row, &recorder);
+    list->SetTopIndex(20);
+    list->selectionModel()->select(Line(21), QItemSelectionModel::ClearAndSelect);
+    list->viewport()->repaint();
+    const int height = list->visualRect(Line(0)).height();
+    const int shown = (list->viewport()->height() + height - 1) / height;
+    QCOMPARE(recorder.painted.keys().first(), 20);
+    QCOMPARE(recorder.painted.keys().last(), 20 + shown - 1);
+    for (auto it = recorder.painted.cbegin(); it != recorder.painted.cend(); ++it) {
+      QCOMPARE(it->rect, list->visualRect(Line(it.key())));
+      QCOMPARE(bool(it->state & QStyle::State_Selected), it.key() == 21);
+    }
+  }
+
+  // What the window shows of the list after calculations that scroll it,
+  // moving its pixels and painting only what comes into view, and of its
+  // scroll bar, painted only when its thumb moves, is what a full repaint
+  // shows.
+  void ScrolledListShownAsRepainted() {
+    TListBox* list = form_->ListBox1;
+    const QRect area(list->mapTo(form_, QPoint()), list->size());
+    // The window's backing store holds what is shown.
+    const auto shown = [&] {
+      const auto* image = dynamic_cast<const QImage*>(form_->backingStore()->paintDevice());
+      return image ? image->copy(area) : QImage();
+    };
+    if (shown().isNull()) QSKIP("the window's pixels cannot be read on this platform");
+    const auto compareWithRepaint = [&] {
+      QCoreApplication::processEvents();
+      const QImage before = shown();
+      for (QWidget* part : {static_cast<QWidget*>(list), list->viewport(), static_cast<QWidget*>(list->verticalScrollBar())}) {
+        part->repaint();
+      }
+      return shown() == before;
+    };
+    for (int i = 0; i < 60; ++i) {
+      Enter(QString::number(i) + QStringLiteral("*3"));
+      QVERIFY2(compareWithRepaint(), qPrintable(QStringLiteral("after calculation %1").arg(i + 1)));
+    }
+    QVERIFY(list->TopIndex() > 0);
+    list->verticalScrollBar()->setValue(0);
+    QVERIFY2(compareWithRepaint(), "scrolled to the top");
+    Enter(QStringLiteral("1"));
+    QVERIFY2(compareWithRepaint(), "back at the end");
   }
 
   void TextsCrossAsWindows1252() {
