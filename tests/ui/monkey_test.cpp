@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -67,7 +66,9 @@ class Random {
 };
 
 // Texts likely to be expressions: numbers, variables, the four operators,
-// parentheses and blanks, now and then spoilt by noise.
+// parentheses and blanks, now and then spoilt by noise. Each draw stands in
+// a statement of its own, so that the order of the draws, and with it the
+// run of a seed, does not depend on the compiler.
 class ExpressionMaker {
  public:
   explicit ExpressionMaker(Random& random) : random_(random) {}
@@ -117,10 +118,22 @@ class ExpressionMaker {
     if (depth < 2 && random_.Chance(6)) return Fault();
     if (roll < 35) return Number();
     if (roll < 55) return Variable();
-    if (roll < 60) return QString(QChar(random_.Chance(70) ? '-' : '+')) + Term(depth + 1);
-    if (roll < 72) return '(' + Blank() + Term(depth + 1) + Blank() + ')';
+    if (roll < 60) {
+      const QChar sign(random_.Chance(70) ? '-' : '+');
+      return sign + Term(depth + 1);
+    }
+    QString text = Blank();
+    if (roll < 72) {
+      text += Term(depth + 1);
+      text += Blank();
+      return '(' + text + ')';
+    }
     static const std::array<char, 4> kOperators = {'+', '-', '*', '/'};
-    return Term(depth + 1) + Blank() + QChar(random_.Pick(kOperators)) + Blank() + Term(depth + 1);
+    text.prepend(Term(depth + 1));
+    text += QChar(random_.Pick(kOperators));
+    text += Blank();
+    text += Term(depth + 1);
+    return text;
   }
   void Spoil(QString& text) {
     const int at = random_.Below(int(text.size()) + 1);
@@ -317,7 +330,8 @@ class MonkeyTest : public QObject {
     if (roll < 45) {
       if (random.Chance(40)) {
         static const std::array<const char*, 3> kBreaks = {"\r\n", "\n", "\r"};
-        text += QString::fromLatin1(random.Pick(kBreaks)) + (random.Chance(50) ? maker.Expression() : QString());
+        text += QString::fromLatin1(random.Pick(kBreaks));
+        if (random.Chance(50)) text += maker.Expression();
       }
       ++pastes_["expression"];
     } else if (roll < 75) {
@@ -327,26 +341,27 @@ class MonkeyTest : public QObject {
     } else {
       // What follows the 255 evaluated characters plays no part.
       text += QString(std::max<qsizetype>(0, 254 + random.Below(3) - text.size()), ' ');
-      text += maker.Expression() + maker.Noise() + QString(random.Below(3000), ' ');
+      text += maker.Expression();
+      text += maker.Noise();
+      text += QString(random.Below(3000), ' ');
       ++pastes_["256 to 4000 characters"];
     }
     return text;
   }
 
-  // A large text of expressions, 64 kB to 1 MB; its head evaluates about
-  // half of the time.
-  QString LargePasteText(Random& random, ExpressionMaker& maker, qsizetype size) {
+  // A large text of expressions, 64 kB to 1 MB, now and then in lines; its
+  // head evaluates about half of the time.
+  QString LargePasteText(Random& random, ExpressionMaker& maker, qsizetype size, bool lines) {
     QString text = maker.Expression();
     if (random.Chance(50)) text += QString(std::max<qsizetype>(0, 255 - text.size()), ' ');
     text.reserve(size + 300);
     static const std::array<const char*, 6> kJoints = {" ", "+", "*", "  ", "-", ")("};
-    const bool lines = random.Chance(20);
     while (text.size() < size) {
       text += QString::fromLatin1(lines && random.Chance(2) ? "\n" : random.Pick(kJoints));
       text += maker.Expression();
     }
     text.truncate(size);
-    ++pastes_[QStringLiteral("%1 kB").arg(size / 1024)];
+    ++pastes_[QStringLiteral("%1 kB%2").arg(size / 1024).arg(lines ? " in lines" : "")];
     return text;
   }
 
@@ -541,8 +556,11 @@ class MonkeyTest : public QObject {
       if (events >= (largePastes + 1) * kLargePasteEvery - kLargePasteEvery / 2) {
         // A large paste, a few keys into it, then recall until the edit line
         // is short again: each key costs much while the text is large.
-        const qsizetype size = largePastes++ == 0 ? qsizetype(1) << 20 : qsizetype(1) << (16 + random.Below(5));
-        const QString text = LargePasteText(random, maker, size);
+        // The first is a whole megabyte on one line.
+        const bool first = largePastes++ == 0;
+        const qsizetype size = first ? qsizetype(1) << 20 : qsizetype(1) << (16 + random.Below(5));
+        const bool lines = !first && random.Chance(20);
+        const QString text = LargePasteText(random, maker, size, lines);
         QApplication::clipboard()->setText(text);
         if (QApplication::focusWidget() == form_->ListBox1) Step(kTab, "Tab", events, closer);
         Step(kPaste, "paste " + text, events, closer);
