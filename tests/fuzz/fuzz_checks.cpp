@@ -154,6 +154,7 @@ void CheckWrittenNumberReadsBack(double x, std::string_view input) {
     if (written != "INF") Fail("an infinity is not written INF" + context, input);
     return;
   }
+  if (x == 0 && written != "0") Fail("a zero is not written 0" + context, input);
   if (x != 0) {
     // x to 15 significant digits: within half a unit of the 15th digit,
     // with a little more for the error of the 18-digit form it is cut from.

@@ -5,7 +5,6 @@
 // literal's sign, follows the limits of the scale and agrees with glibc's
 // correctly rounded strtold within the roundings of the algorithm; and
 // Evaluate makes of it the double nearest to it, or the overflow fault.
-#include <cfenv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
