@@ -1,0 +1,314 @@
+#include "list_box.h"
+
+#include <QAccessible>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "tessolo/failures.h"
+#include "text_conversion.h"
+
+namespace tessolo {
+
+// TStrings
+
+void TStrings::Add(std::string_view line) {
+  if (lines_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    throw EOutOfResources();
+  }
+  const int row = Count();
+  // Everything that can fail comes before the model's signals. The room
+  // grows by doubling: growing it a line at a time moved every line on
+  // every append.
+  std::string copy(line);
+  if (lines_.size() == lines_.capacity()) lines_.reserve(std::max<std::size_t>(64, 2 * lines_.capacity()));
+  beginInsertRows({}, row, row);
+  lines_.push_back(std::move(copy));
+  endInsertRows();
+}
+
+int TStrings::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
+
+QVariant TStrings::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
+  return FromWindows1252(Line(index.row()));
+}
+
+// TListBox
+
+namespace {
+// Rows of one fixed height, whatever their text.
+class FixedHeightDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  int height = 13;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), height};
+  }
+};
+
+// A scroll bar that is painted again only when what it shows changes: on a
+// long list the thumb keeps its place and its least size while lines are
+// appended, and painting it again on each line cost as much as the lines.
+class QuietScrollBar : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+
+ protected:
+  // Whether to paint is decided once the changes of the moment are done:
+  // appending a line and scrolling to it change the range, then the value
+  // back to what is shown.
+  void sliderChange(SliderChange change) override {
+    // A transient scroll bar shows itself on each change.
+    const bool transient = style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this) != 0;
+    if (transient || change == SliderOrientationChange) {
+      QScrollBar::sliderChange(change);
+    } else if (!checkPosted_) {
+      checkPosted_ = true;
+      QMetaObject::invokeMethod(this, [this] {
+        checkPosted_ = false;
+        if (Current() != painted_) update();
+      }, Qt::QueuedConnection);
+    }
+  }
+  void paintEvent(QPaintEvent* event) override {
+    painted_ = Current();
+    QScrollBar::paintEvent(event);
+  }
+
+ private:
+  struct Look {
+    QRect thumb;
+    bool atMinimum = false;
+    bool atMaximum = false;
+    bool operator==(const Look&) const = default;
+  };
+  Look Current() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+            value() == minimum(), value() == maximum()};
+  }
+
+  // What the last paint showed.
+  Look painted_;
+  bool checkPosted_ = false;
+};
+}  // namespace
+
+TListBox::TListBox(QWidget* parent) : QListView(parent), items_(this) {
+  setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));
+  setModel(&items_);
+  setItemDelegate(new FixedHeightDelegate(this));
+  setUniformItemSizes(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTextElideMode(Qt::ElideNone);
+  setWordWrap(false);
+}
+
+void TListBox::SetTopIndex(int index) {
+  if (index < 0 || index >= items_.Count()) return;
+  scrollTo(items_.index(index), QAbstractItemView::PositionAtTop);
+}
+
+void TListBox::SetItemHeight(int height) {
+  static_cast<FixedHeightDelegate*>(itemDelegate())->height = height;
+  doItemsLayout();
+}
+
+int TListBox::TopIndex() const { return indexAt(QPoint(1, 1)).row(); }
+
+int TListBox::RowHeight() const { return std::max(1, static_cast<FixedHeightDelegate*>(itemDelegate())->height); }
+
+int TListBox::PageLines() const { return std::max(1, viewport()->height() / RowHeight()); }
+
+int TListBox::LineAt(int y) const {
+  const int height = RowHeight();
+  return verticalScrollBar()->value() + (y >= 0 ? y / height : -((height - 1 - y) / height));
+}
+
+QRect TListBox::visualRect(const QModelIndex& index) const {
+  if (!index.isValid() || index.model() != &items_ || index.row() >= items_.Count()) return {};
+  const int height = RowHeight();
+  // Far out of view, a row keeps a place that does not overflow.
+  const long long y = static_cast<long long>(index.row() - verticalScrollBar()->value()) * height;
+  const int limit = std::numeric_limits<int>::max() / 2;
+  return {0, static_cast<int>(std::clamp<long long>(y, -limit, limit)), viewport()->width(), height};
+}
+
+// Any line that would stand at the point, in view or not.
+QModelIndex TListBox::indexAt(const QPoint& point) const {
+  if (point.x() < 0 || point.x() >= viewport()->width()) return {};
+  const int row = LineAt(point.y());
+  return row >= 0 && row < items_.Count() ? items_.index(row) : QModelIndex();
+}
+
+void TListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  if (!index.isValid() || index.model() != &items_ || index.row() >= items_.Count()) return;
+  const int row = index.row();
+  const int top = verticalScrollBar()->value();
+  const int page = PageLines();
+  int value = top;
+  switch (hint) {
+    case PositionAtTop: value = row; break;
+    case PositionAtBottom: value = row - page + 1; break;
+    case PositionAtCenter: value = row - (page - 1) / 2; break;
+    case EnsureVisible:
+      if (row < top) {
+        value = row;
+      } else if (row >= top + page) {
+        value = row - page + 1;
+      }
+      break;
+  }
+  // The scroll bar keeps the value within its range.
+  verticalScrollBar()->setValue(value);
+}
+
+// Nothing to lay out: the scroll range follows from the number of lines.
+void TListBox::doItemsLayout() { QAbstractItemView::doItemsLayout(); }
+
+void TListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
+  QAbstractItemView::rowsInserted(parent, start, end);
+  updateGeometries();
+  // The new lines are painted once the view has moved, if it moves: a part
+  // of the view waiting to be painted keeps a scroll from moving its pixels,
+  // and the whole view is painted again.
+  if (firstUnpainted_ < 0) {
+    firstUnpainted_ = start;
+    QMetaObject::invokeMethod(this, [this] { PaintNewLines(); }, Qt::QueuedConnection);
+  }
+}
+
+void TListBox::PaintNewLines() {
+  const int first = std::exchange(firstUnpainted_, -1);
+  if (first < 0 || first >= items_.Count()) return;
+  const int y = std::max(0, visualRect(items_.index(first)).top());
+  if (y < viewport()->height()) viewport()->update(0, y, viewport()->width(), viewport()->height() - y);
+}
+
+void TListBox::updateGeometries() {
+  const int page = PageLines();
+  QScrollBar* bar = verticalScrollBar();
+  bar->setSingleStep(1);
+  bar->setPageStep(page);
+  bar->setRange(0, std::max(0, items_.Count() - page));
+  horizontalScrollBar()->setRange(0, 0);
+  QAbstractItemView::updateGeometries();
+}
+
+// The scroll bar moves by lines, the viewport by pixels: the lines still in
+// view move as they are, and only the lines that come into view are painted.
+void TListBox::scrollContentsBy(int dx, int dy) {
+  const int pixels = dy * RowHeight();
+  scrollDirtyRegion(dx, pixels);
+  viewport()->scroll(dx, pixels);
+}
+
+void TListBox::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const QStyle::State state = option.state;
+  if (state & QStyle::State_Enabled) option.palette.setCurrentColorGroup(QPalette::Normal);
+  const QModelIndex current = currentIndex();
+  const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+  const QRect area = event->rect();
+  const int last = std::min(items_.Count() - 1, LineAt(area.bottom()));
+  for (int row = std::max(0, LineAt(area.top())); row <= last; ++row) {
+    const QModelIndex index = items_.index(row);
+    option.rect = visualRect(index);
+    option.state = state;
+    if (selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
+    if (focus && index == current) option.state |= QStyle::State_HasFocus;
+    itemDelegateForIndex(index)->paint(&painter, option, index);
+  }
+}
+
+int TListBox::horizontalOffset() const { return 0; }
+
+int TListBox::verticalOffset() const { return verticalScrollBar()->value() * RowHeight(); }
+
+QModelIndex TListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers /*modifiers*/) {
+  const int count = items_.Count();
+  if (count == 0) return {};
+  const QModelIndex current = currentIndex();
+  if (!current.isValid()) return items_.index(0);
+  int row = current.row();
+  switch (action) {
+    case MoveUp:
+    case MovePrevious: --row; break;
+    case MoveDown:
+    case MoveNext: ++row; break;
+    // A page keeps one line of the last in view.
+    case MovePageUp: row -= std::max(1, PageLines() - 1); break;
+    case MovePageDown: row += std::max(1, PageLines() - 1); break;
+    case MoveHome: row = 0; break;
+    case MoveEnd: row = count - 1; break;
+    case MoveLeft:
+    case MoveRight: break;
+  }
+  return items_.index(std::clamp(row, 0, count - 1));
+}
+
+void TListBox::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+  const QRect area = rect.normalized();
+  const int first = std::max(0, LineAt(area.top()));
+  const int last = std::min(items_.Count() - 1, LineAt(area.bottom()));
+  QItemSelection selection;
+  if (first <= last && area.right() >= 0 && area.left() < viewport()->width()) {
+    selection.select(items_.index(first), items_.index(last));
+  }
+  selectionModel()->select(selection, command);
+}
+
+QRegion TListBox::visualRegionForSelection(const QItemSelection& selection) const {
+  QRegion region;
+  for (const QItemSelectionRange& range : selection) {
+    if (!range.isValid() || range.model() != &items_) continue;
+    const QRect top = visualRect(items_.index(range.top()));
+    const QRect bottom = visualRect(items_.index(range.bottom()));
+    region += QRect(top.topLeft(), bottom.bottomRight()).intersected(viewport()->rect());
+  }
+  return region;
+}
+
+QSize TListBox::viewportSizeHint() const { return QAbstractItemView::viewportSizeHint(); }
+
+// Assistive technologies learn of the line by its row.
+void TListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+#if QT_CONFIG(accessibility)
+  if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(current.row());
+    QAccessible::updateAccessibility(&event);
+  }
+#endif
+  QAbstractItemView::currentChanged(current, previous);
+}
+
+void TListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+#if QT_CONFIG(accessibility)
+  if (QAccessible::isActive()) {
+    for (const auto& [ranges, kind] : {std::pair{&selected, QAccessible::SelectionAdd},
+                                       std::pair{&deselected, QAccessible::SelectionRemove}}) {
+      if (ranges->isEmpty()) continue;
+      QAccessibleEvent event(this, kind);
+      event.setChild(ranges->first().top());
+      QAccessible::updateAccessibility(&event);
+    }
+  }
+#endif
+  QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+}  // namespace tessolo
