@@ -14,6 +14,7 @@
 
 #include "application.h"
 #include "error_dialog.h"
+#include "form_fixture.h"
 #include "error_reporting.h"
 #include "tessolo/calculator.h"
 #include "tessolo/failures.h"
@@ -63,20 +64,10 @@ void PressReturn(QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); }
 
 }  // namespace
 
-class ErrorReportingTest : public QObject {
+class ErrorReportingTest : public QObject, private testing::FormFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TApplication> app_;
-  std::unique_ptr<TCalculator> calculator_;
-  TTessolo* form_ = nullptr;
-
-  QStringList Transcript() const {
-    QStringList lines;
-    const TStrings& items = form_->ListBox1->Items();
-    for (int i = 0; i < items.Count(); ++i) lines << items.data(items.index(i), Qt::DisplayRole).toString();
-    return lines;
-  }
   // Puts text into the edit line, selects the given part and presses Enter;
   // gives the report that came up, if any.
   std::optional<Seen> Enter(const QString& text, int selectionStart = 0, int selectionLength = -1) {
@@ -88,20 +79,8 @@ class ErrorReportingTest : public QObject {
   }
 
  private slots:
-  void init() {
-    DecimalMark = '.';
-    app_ = std::make_unique<TApplication>(*qApp);
-    app_->Title = QStringLiteral("Tessolo");
-    app_->HelpFile = QStringLiteral("Tessolo.hlp");
-    calculator_ = std::make_unique<TCalculator>();
-    app_->CreateForm(form_, *calculator_);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_));
-  }
-  void cleanup() {
-    app_.reset();
-    form_ = nullptr;
-  }
+  void init() { QVERIFY(StartForm()); }
+  void cleanup() { StopForm(); }
 
   // The dialog's measures follow from its font, and it stands centred on
   // the screen, not on the main window.

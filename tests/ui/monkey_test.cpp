@@ -28,6 +28,7 @@
 
 #include "application.h"
 #include "error_dialog.h"
+#include "form_fixture.h"
 #include "tessolo/calculator.h"
 #include "tessolo/number_text.h"
 #include "tessolo1.h"
@@ -276,14 +277,10 @@ struct Snapshot {
 
 }  // namespace
 
-class MonkeyTest : public QObject {
+class MonkeyTest : public QObject, private testing::FormFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TApplication> app_;
-  std::unique_ptr<TCalculator> calculator_;
-  TTessolo* form_ = nullptr;
-
   // The transcript as the steps saw it grow.
   std::vector<std::string> seen_;
   // The ring slot of the next calculation.
@@ -521,21 +518,8 @@ class MonkeyTest : public QObject {
   }
 
  private slots:
-  void init() {
-    DecimalMark = '.';
-    app_ = std::make_unique<TApplication>(*qApp);
-    app_->Title = QStringLiteral("Tessolo");
-    app_->HelpFile = QStringLiteral("Tessolo.hlp");
-    app_->StartDetached = [](const QString&, const QStringList&) { return true; };
-    calculator_ = std::make_unique<TCalculator>();
-    app_->CreateForm(form_, *calculator_);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_));
-  }
-  void cleanup() {
-    app_.reset();
-    form_ = nullptr;
-  }
+  void init() { QVERIFY(StartForm()); }
+  void cleanup() { StopForm(); }
 
   void RandomKeysAndPastes() {
     const std::uint64_t seed = EnvironmentNumber("TESSOLO_MONKEY_SEED", kDefaultSeed);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "application.h"
+#include "form_fixture.h"
 #include "tessolo/calculator.h"
 #include "tessolo/number_text.h"
 #include "tessolo1.h"
@@ -49,21 +50,12 @@ class ModalCloser {
 
 }  // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public QObject, private testing::FormFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TApplication> app_;
-  std::unique_ptr<TCalculator> calculator_;
-  TTessolo* form_ = nullptr;
   QList<QStringList> launched_;
 
-  QStringList Transcript() const {
-    QStringList lines;
-    const TStrings& items = form_->ListBox1->Items();
-    for (int i = 0; i < items.Count(); ++i) lines << items.data(items.index(i), Qt::DisplayRole).toString();
-    return lines;
-  }
   // Typed one character a key, as a keyboard layout would give them.
   void Type(const QString& text) {
     for (QChar c : text) {
@@ -95,24 +87,13 @@ class WindowTest : public QObject {
 
  private slots:
   void init() {
-    DecimalMark = '.';
-    app_ = std::make_unique<TApplication>(*qApp);
-    app_->Title = QStringLiteral("Tessolo");
-    app_->HelpFile = QStringLiteral("Tessolo.hlp");
     launched_.clear();
-    app_->StartDetached = [this](const QString& program, const QStringList& arguments) {
+    QVERIFY(StartForm([this](const QString& program, const QStringList& arguments) {
       launched_.append(QStringList{program} + arguments);
       return true;
-    };
-    calculator_ = std::make_unique<TCalculator>();
-    app_->CreateForm(form_, *calculator_);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_));
+    }));
   }
-  void cleanup() {
-    app_.reset();
-    form_ = nullptr;
-  }
+  void cleanup() { StopForm(); }
 
   void StartsEmptyWithTheFocusInTheEditLine() {
     QCOMPARE(QApplication::focusWidget(), form_->Edit1);
