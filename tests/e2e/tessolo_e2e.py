@@ -608,7 +608,7 @@ def _window_property(session, window, name):
     return session._run(["xprop", "-id", str(window), name]).stdout.decode().strip()
 
 
-def _desktop_entry(path):
+def read_desktop_entry(path):
     """The keys of the [Desktop Entry] group of a desktop entry file."""
     entry, group = {}, None
     with open(path, encoding="utf-8") as lines:
@@ -640,7 +640,7 @@ def scenario_installed(session):
 
     # On X11 the desktop ties the window to its menu entry by the window's
     # class, which the entry names.
-    entry = _desktop_entry(os.path.join(prefix, "share", "applications", APP_ID + ".desktop"))
+    entry = read_desktop_entry(os.path.join(prefix, "share", "applications", APP_ID + ".desktop"))
     wm_class = re.findall(r'"([^"]*)"', _window_property(session, session.main_window, "WM_CLASS"))
     if len(wm_class) != 2 or wm_class[1] != entry.get("StartupWMClass"):
         raise ScenarioFailure(f"the window's class {wm_class} does not match StartupWMClass="

@@ -225,11 +225,6 @@ class Session {
 }  // namespace
 }  // namespace tessolo::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tessolo::fuzz::StartFuzzer();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tessolo::fuzz;
   StartInput();

@@ -51,11 +51,6 @@ bool WellNested(std::string_view text) {
 }  // namespace
 }  // namespace tessolo::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tessolo::fuzz::StartFuzzer();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tessolo;
   using namespace tessolo::fuzz;

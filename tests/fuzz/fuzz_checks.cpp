@@ -82,10 +82,12 @@ void Fail(std::string_view what, std::string_view text) {
   std::abort();
 }
 
+namespace {
 void StartFuzzer() {
   ResetFloatingPoint();
   loadedControlWord = FloatControlWord();
 }
+}  // namespace
 
 void StartInput() { std::feclearexcept(FE_ALL_EXCEPT); }
 
@@ -200,3 +202,9 @@ void CheckWrittenNumberReadsBack(double x, std::string_view input) {
 std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 }  // namespace tessolo::fuzz
+
+// libFuzzer calls this once before the first input, in every target.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tessolo::fuzz::StartFuzzer();
+  return 0;
+}

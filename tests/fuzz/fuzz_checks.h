@@ -16,8 +16,8 @@ namespace tessolo::fuzz {
 // The text with every byte outside printable ASCII as \xNN, in quotes.
 std::string Quoted(std::string_view text);
 
-// At start-up: the program's floating-point mode, as the window sets it.
-void StartFuzzer();
+// At start-up (LLVMFuzzerInitialize, defined with the checks for every
+// target), the program's floating-point mode is set as the window sets it.
 // At the start of each input: clears the flags that the fuzzing engine's
 // own arithmetic may have raised, so that any flag seen later comes from
 // the code under test.

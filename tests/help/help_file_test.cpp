@@ -16,6 +16,7 @@
 #include "test_files.h"
 
 using namespace tessolo::help;
+using tessolo::help::test::FailureOf;
 using tessolo::help::test::HelpDocument;
 using tessolo::help::test::Topic;
 
@@ -25,17 +26,6 @@ HelpFile Shipped() {
   QFile file(QStringLiteral(TESSOLO_SHIPPED_HELP_FILE));
   if (!file.open(QIODevice::ReadOnly)) qFatal("The shipped help file cannot be read");
   return HelpFile::Parse(file.readAll(), QStringLiteral("Tessolo.hlp"));
-}
-
-// The message of the HelpError that code throws; empty when it throws none.
-template <typename Code>
-QString FailureOf(Code&& code) {
-  try {
-    code();
-  } catch (const HelpError& failure) {
-    return failure.Message();
-  }
-  return {};
 }
 
 // What the evaluator makes of a text with every variable at 0: its value,

@@ -8,21 +8,12 @@
 #include "test_files.h"
 
 using namespace tessolo::help;
+using tessolo::help::test::FailureOf;
 using tessolo::help::test::HelpDocument;
 using tessolo::help::test::Topic;
 using tessolo::help::test::WriteFile;
 
 namespace {
-
-template <typename Code>
-QString FailureOf(Code&& code) {
-  try {
-    code();
-  } catch (const HelpError& failure) {
-    return failure.Message();
-  }
-  return {};
-}
 
 QByteArray OneTopic(const QString& title) {
   return HelpDocument(Topic(1, title, QStringLiteral("<p>texte</p>")));

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QString>
 
+#include "help_file.h"
+
 namespace tessolo::help::test {
 
 // A help file whose body holds the given lines, from the third line on.
@@ -22,6 +24,17 @@ inline QString Topic(quint32 context, const QString& title, const QString& conte
 inline bool WriteFile(const QString& path, const QByteArray& content) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+// The message of the HelpError that code throws; empty when it throws none.
+template <typename Code>
+QString FailureOf(Code&& code) {
+  try {
+    code();
+  } catch (const HelpError& failure) {
+    return failure.Message();
+  }
+  return {};
 }
 
 }  // namespace tessolo::help::test

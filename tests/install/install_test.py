@@ -26,6 +26,11 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
+# The end-to-end harness, which drives the installed window, also reads
+# desktop entries.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from tessolo_e2e import read_desktop_entry  # noqa: E402
+
 SKIPPED = 77
 APP_ID = "org.tessolo.Tessolo"
 PACKAGE = "tessolo"
@@ -71,19 +76,6 @@ def expect(condition, message):
 
 
 # Checks of an installation ----------------------------------------------
-
-
-def read_desktop_entry(path):
-    entry, group = {}, None
-    with open(path, encoding="utf-8") as lines:
-        for line in lines:
-            line = line.strip()
-            if line.startswith("["):
-                group = line
-            elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
-                key, value = line.split("=", 1)
-                entry[key.strip()] = value.strip()
-    return entry
 
 
 def png_size(path):
