@@ -44,7 +44,7 @@ LAYOUT = {
     "bin/tessolo": None,
     "bin/tessolo-console": None,
     "libexec/tessolo/tessolo-help": None,
-    "share/tessolo/Tessolo.hlp": "ui/help/Tessolo.hlp",
+    "share/tessolo/Tessolo.hlp": "help/Tessolo.hlp",
     f"share/applications/{APP_ID}.desktop": f"packaging/{APP_ID}.desktop",
     ICON_32: "ui/icons/tessolo-32.png",
     ICON_SVG: "ui/icons/tessolo.svg",

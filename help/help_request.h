@@ -8,11 +8,9 @@
 #include <memory>
 
 #include "help_file.h"
+#include "tessolo/help_command.h"
 
 namespace tessolo::help {
-
-// The command that shows the topic of a context number.
-inline constexpr quint32 kHelpContext = 1;
 
 // tessolo-help <owner> <file> <command> <context>
 struct HelpRequest {

@@ -78,7 +78,7 @@ HelpPage MessagePage(const QString& message) {
 HelpPage PageForArguments(const QStringList& arguments, const QString& programDir) {
   try {
     const HelpRequest request = ParseArguments(arguments);
-    if (request.Command != kHelpContext) {
+    if (request.Command != HELP_CONTEXT) {
       throw HelpError(message::UnsupportedCommand(request.Command));
     }
     const QString path = LocateHelpFile(request.File, programDir);
