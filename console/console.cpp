@@ -13,7 +13,7 @@
 
 namespace tessolo {
 
-TConsole::TConsole(const TStreams& streams, TCharsetConverter& converter)
+TConsole::TConsole(const TStreams& streams, TWindows1252Converter& converter)
     : converter_(converter), window_(converter, streams.output, streams.messages) {
   if (isatty(fileno(streams.input))) {
     input_ = std::make_unique<TTerminalInput>(calculator_, converter, window_, streams.input, streams.output,
@@ -42,7 +42,7 @@ int TConsole::Run() {
   }
 }
 
-std::unique_ptr<TConsole> StartUp(const TStreams& streams, TCharsetConverter& converter) {
+std::unique_ptr<TConsole> StartUp(const TStreams& streams, TWindows1252Converter& converter) {
   ReadDecimalMark();
   return std::make_unique<TConsole>(streams, converter);
 }
@@ -52,7 +52,7 @@ namespace {
 // The C++ run time does not keep the place of a throw once it is caught.
 constexpr std::uint32_t kUnknownCodeAddress = 0;
 
-void ReportStartupFailure(std::string_view programPath, TCharsetConverter* converter,
+void ReportStartupFailure(std::string_view programPath, TWindows1252Converter* converter,
                           std::FILE* messages) noexcept {
   try {
     const std::string text =
@@ -74,7 +74,7 @@ void ReportStartupFailure(std::string_view programPath, TCharsetConverter* conve
 }  // namespace
 
 int RunProgram(std::string_view programPath, const TStreams& streams, TStartUp startUp) noexcept {
-  std::optional<TCharsetConverter> converter;
+  std::optional<TWindows1252Converter> converter;
   try {
     converter.emplace();
     return startUp(streams, *converter)->Run();

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string_view>
 
-#include "charset.h"
 #include "console_window.h"
 #include "line_input.h"
 #include "tessolo/calculator.h"
+#include "tessolo/windows1252.h"
 
 namespace tessolo {
 
@@ -23,7 +23,7 @@ class TConsole {
  public:
   // Reads input through the line editor when it is a terminal, as it stands
   // otherwise.
-  TConsole(const TStreams& streams, TCharsetConverter& converter);
+  TConsole(const TStreams& streams, TWindows1252Converter& converter);
 
   // Each line of input is one Enter in the edit line: Calculate runs on it,
   // and every failure that leaves it is reported by the failure handler
@@ -32,7 +32,7 @@ class TConsole {
   int Run();
 
  private:
-  TCharsetConverter& converter_;
+  TWindows1252Converter& converter_;
   TCalculator calculator_;
   TConsoleWindow window_;
   std::unique_ptr<TLineInput> input_;
@@ -40,11 +40,12 @@ class TConsole {
 
 // What start-up makes of the streams, with the converter that the reports
 // use too.
-using TStartUp = std::unique_ptr<TConsole> (*)(const TStreams& streams, TCharsetConverter& converter);
+using TStartUp = std::unique_ptr<TConsole> (*)(const TStreams& streams,
+                                               TWindows1252Converter& converter);
 
 // The program's start-up after the floating-point reset: the decimal mark of
 // the value lines, then the console.
-std::unique_ptr<TConsole> StartUp(const TStreams& streams, TCharsetConverter& converter);
+std::unique_ptr<TConsole> StartUp(const TStreams& streams, TWindows1252Converter& converter);
 
 // Opens the converter, runs startUp and then the console to the end of input,
 // and gives the exit code. A failure outside the calculations, at start-up

@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "charset.h"
 #include "tessolo/calculator.h"
+#include "tessolo/windows1252.h"
 
 namespace tessolo {
 
 class TConsoleWindow final : public TCalculatorWindow {
  public:
-  TConsoleWindow(TCharsetConverter& converter, std::FILE* transcript, std::FILE* messages) noexcept
+  TConsoleWindow(TWindows1252Converter& converter, std::FILE* transcript, std::FILE* messages) noexcept
       : converter_(converter), transcript_(transcript), messages_(messages) {}
 
   // Windows-1252, like every text of the window interface.
@@ -42,7 +42,7 @@ class TConsoleWindow final : public TCalculatorWindow {
   // there being nowhere left to report it.
   void WriteMessage(std::string_view prefix, std::string_view message, std::string_view end) noexcept;
 
-  TCharsetConverter& converter_;
+  TWindows1252Converter& converter_;
   std::FILE* transcript_;
   std::FILE* messages_;
   std::string edit_;

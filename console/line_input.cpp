@@ -68,8 +68,9 @@ void BindRecall(rl_command_func_t* historyCommand, rl_command_func_t* recall,
 
 }  // namespace
 
-TTerminalInput::TTerminalInput(TCalculator& calculator, TCharsetConverter& converter, TConsoleWindow& window,
-                               std::FILE* input, std::FILE* output, std::FILE* messages)
+TTerminalInput::TTerminalInput(TCalculator& calculator, TWindows1252Converter& converter,
+                               TConsoleWindow& window, std::FILE* input, std::FILE* output,
+                               std::FILE* messages)
     : calculator_(calculator), converter_(converter), window_(window) {
   // Readline edits in the characters of the user's locale. Nothing else in
   // the program depends on the locale: the engine reads and writes numbers

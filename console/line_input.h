@@ -8,9 +8,9 @@
 #include <optional>
 #include <string_view>
 
-#include "charset.h"
 #include "console_window.h"
 #include "tessolo/calculator.h"
+#include "tessolo/windows1252.h"
 
 namespace tessolo {
 
@@ -51,8 +51,8 @@ class TTerminalInput final : public TLineInput {
  public:
   static constexpr char kPrompt[] = "> ";
 
-  TTerminalInput(TCalculator& calculator, TCharsetConverter& converter, TConsoleWindow& window,
-                 std::FILE* input, std::FILE* output, std::FILE* messages);
+  TTerminalInput(TCalculator& calculator, TWindows1252Converter& converter,
+                 TConsoleWindow& window, std::FILE* input, std::FILE* output, std::FILE* messages);
   ~TTerminalInput() override;
   TTerminalInput(const TTerminalInput&) = delete;
   TTerminalInput& operator=(const TTerminalInput&) = delete;
@@ -71,7 +71,7 @@ class TTerminalInput final : public TLineInput {
 
   static TTerminalInput* active_;
   TCalculator& calculator_;
-  TCharsetConverter& converter_;
+  TWindows1252Converter& converter_;
   TConsoleWindow& window_;
   char* line_ = nullptr;
 };

@@ -41,7 +41,7 @@ class TCapture {
 
 class ConsoleWindowTest : public ::testing::Test {
  protected:
-  TCharsetConverter converter;
+  TWindows1252Converter converter;
   TCapture transcript{true};
   TCapture messages{false};
   TConsoleWindow window{converter, transcript.Stream(), messages.Stream()};

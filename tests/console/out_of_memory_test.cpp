@@ -76,7 +76,7 @@ TEST(ConsoleOutOfMemory, ReportedWithoutMemoryThenTheNextLineIsCalculated) {
     messageLength = 0;
     refusals = 0;
     {
-      TCharsetConverter converter;
+      TWindows1252Converter converter;
       TConsole console({in, out, messages}, converter);
       largeToRefuse = r.largeAllocation;
       EXPECT_EQ(console.Run(), 0);
