@@ -8,13 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "tessolo/decimal_mark.h"
 #include "tessolo/failure_report.h"
-#include "tessolo/number_text.h"
 
 namespace tessolo {
 
 TConsole::TConsole(const TStreams& streams, TWindows1252Converter& converter)
     : converter_(converter), window_(converter, streams.output, streams.messages) {
+  calculator_.SetDecimalMark(ReadDecimalMark());
   if (isatty(fileno(streams.input))) {
     input_ = std::make_unique<TTerminalInput>(calculator_, converter, window_, streams.input, streams.output,
                                               streams.messages);
@@ -43,7 +44,6 @@ int TConsole::Run() {
 }
 
 std::unique_ptr<TConsole> StartUp(const TStreams& streams, TWindows1252Converter& converter) {
-  ReadDecimalMark();
   return std::make_unique<TConsole>(streams, converter);
 }
 

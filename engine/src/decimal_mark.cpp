@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "tessolo/number_text.h"
+#include "tessolo/decimal_mark.h"
 
 namespace tessolo {
 
@@ -54,6 +54,6 @@ char DecimalMarkOfLocale(const char* localeName) {
   return mark != '\0' ? mark : '.';
 }
 
-void ReadDecimalMark() { DecimalMark = DecimalMarkOfLocale(""); }
+char ReadDecimalMark() { return DecimalMarkOfLocale(""); }
 
 }  // namespace tessolo

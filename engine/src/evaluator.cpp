@@ -5,9 +5,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "number_reader.h"
+#include "number_reader_view.h"
 #include "tessolo/failures.h"
-#include "tessolo/number_text.h"
 #include "x87.h"
 
 namespace tessolo {
@@ -20,35 +19,38 @@ namespace {
 
 bool IsLow(char c) noexcept { return static_cast<unsigned char>(c) <= 32; }
 
-std::string_view TrimView(std::string_view t) noexcept {
-  while (!t.empty() && IsLow(t.front())) t.remove_prefix(1);
-  while (!t.empty() && IsLow(t.back())) t.remove_suffix(1);
-  return t;
+std::string_view TrimView(std::string_view text) noexcept {
+  while (!text.empty() && IsLow(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsLow(text.back())) text.remove_suffix(1);
+  return text;
 }
 
-bool OuterParenthesesMatchView(std::string_view t) noexcept {
+bool OuterParenthesesMatchView(std::string_view text) noexcept {
   int depth = 0;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == '(') {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(') {
       ++depth;
-    } else if (t[i] == ')') {
+    } else if (text[i] == ')') {
       --depth;
     }
-    if (depth == 0) return i + 1 == t.size();
+    if (depth == 0) return i + 1 == text.size();
   }
   return false;
 }
 
+// The priority of "+" and "-", which no character exceeds.
+constexpr int kHighestPriority = 2;
+
 // The split position, from 1. Scanning from the right, only a strictly
 // higher priority replaces the position found, so once a "+" or "-" is
 // found the rest of the scan only counts parentheses.
-std::size_t FindSplitOperatorView(std::string_view t) {
+std::size_t FindSplitOperatorView(std::string_view text) {
   int depth = 0;
   int bestPriority = 0;
   std::size_t found = 0;
-  std::size_t i = t.size();
-  for (; i >= 1 && bestPriority < 2; --i) {
-    const char c = t[i - 1];
+  std::size_t i = text.size();
+  for (; i >= 1 && bestPriority < kHighestPriority; --i) {
+    const char c = text[i - 1];
     const int priority = OperatorPriority(c);
     if (depth == 0 && priority > bestPriority) {
       found = i;
@@ -59,11 +61,11 @@ std::size_t FindSplitOperatorView(std::string_view t) {
       ++depth;
     }
   }
-  const std::string_view rest = t.substr(0, i);
+  const std::string_view rest = text.substr(0, i);
   depth += static_cast<int>(std::count(rest.begin(), rest.end(), ')') -
                             std::count(rest.begin(), rest.end(), '('));
   if (depth != 0) Malformed(message::kParentheses);
-  if (found == 1 && (t[0] == '*' || t[0] == '/')) found = 0;
+  if (found == 1 && (text[0] == '*' || text[0] == '/')) found = 0;
   if (found == 0) Malformed(message::kExpressionIncorrecte);
   return found;
 }
@@ -77,27 +79,27 @@ double LiteralToDouble(long double value) {
   return result;
 }
 
-double EvaluateView(std::string_view t, const TVariables& variables) {
-  t = TrimView(t);
-  while (t.size() >= 2 && t.front() == '(' && t.back() == ')' && OuterParenthesesMatchView(t)) {
-    t = TrimView(t.substr(1, t.size() - 2));
+double EvaluateView(std::string_view text, const TVariables& variables) {
+  text = TrimView(text);
+  while (text.size() >= 2 && text.front() == '(' && text.back() == ')' && OuterParenthesesMatchView(text)) {
+    text = TrimView(text.substr(1, text.size() - 2));
   }
-  if (t.empty()) Malformed(message::kExpressionIncorrecte);
-  if (const std::optional<long double> literal = detail::ReadNumber(t)) {
+  if (text.empty()) Malformed(message::kExpressionIncorrecte);
+  if (const std::optional<long double> literal = detail::ReadNumber(text)) {
     return LiteralToDouble(*literal);
   }
-  if (t.size() == 1) return VariableValue(t[0], variables);
+  if (text.size() == 1) return VariableValue(text[0], variables);
 
-  const std::size_t p = FindSplitOperatorView(t);
-  if (p == 1) return ApplySign(t[0], EvaluateView(t.substr(1), variables));
-  const double left = EvaluateView(t.substr(0, p - 1), variables);
-  const double right = EvaluateView(t.substr(p), variables);
-  return ApplyOperator(t[p - 1], left, right);
+  const std::size_t split = FindSplitOperatorView(text);
+  if (split == 1) return ApplySign(text[0], EvaluateView(text.substr(1), variables));
+  const double left = EvaluateView(text.substr(0, split - 1), variables);
+  const double right = EvaluateView(text.substr(split), variables);
+  return ApplyOperator(text[split - 1], left, right);
 }
 
 }  // namespace
 
-ExpressionText Trim(const ExpressionText& text) noexcept {
+ExpressionText detail::Trim(const ExpressionText& text) noexcept {
   return ExpressionText(TrimView(text.View()));
 }
 
@@ -120,12 +122,12 @@ std::size_t FindSplitOperator(const ExpressionText& text) {
 }
 
 double ApplyOperator(char op, double left, double right) {
-  x87::Operation operation;
+  x87::TOperation operation;
   switch (op) {
-    case '+': operation = x87::Operation::kAdd; break;
-    case '-': operation = x87::Operation::kSubtract; break;
-    case '*': operation = x87::Operation::kMultiply; break;
-    case '/': operation = x87::Operation::kDivide; break;
+    case '+': operation = x87::TOperation::kAdd; break;
+    case '-': operation = x87::TOperation::kSubtract; break;
+    case '*': operation = x87::TOperation::kMultiply; break;
+    case '/': operation = x87::TOperation::kDivide; break;
     default: throw std::invalid_argument("ApplyOperator: not an operator");
   }
   double result;

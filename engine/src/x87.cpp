@@ -16,14 +16,14 @@ namespace tessolo::x87 {
                : [res] "=m"(out), [sw] "=am"(status)              \
                : [lhs] "m"(a), [rhs] "m"(b))
 
-__attribute__((noinline)) std::uint16_t ToDouble(Operation op, double a, double b,
+__attribute__((noinline)) std::uint16_t ToDouble(TOperation op, double a, double b,
                                                  double& out) noexcept {
   std::uint16_t status = 0;
   switch (op) {
-    case Operation::kAdd: TESSOLO_X87_BINARY("fldl", "fadd", "fstpl", out, a, b); break;
-    case Operation::kSubtract: TESSOLO_X87_BINARY("fldl", "fsub", "fstpl", out, a, b); break;
-    case Operation::kMultiply: TESSOLO_X87_BINARY("fldl", "fmul", "fstpl", out, a, b); break;
-    case Operation::kDivide: TESSOLO_X87_BINARY("fldl", "fdiv", "fstpl", out, a, b); break;
+    case TOperation::kAdd: TESSOLO_X87_BINARY("fldl", "fadd", "fstpl", out, a, b); break;
+    case TOperation::kSubtract: TESSOLO_X87_BINARY("fldl", "fsub", "fstpl", out, a, b); break;
+    case TOperation::kMultiply: TESSOLO_X87_BINARY("fldl", "fmul", "fstpl", out, a, b); break;
+    case TOperation::kDivide: TESSOLO_X87_BINARY("fldl", "fdiv", "fstpl", out, a, b); break;
   }
   return status;
 }

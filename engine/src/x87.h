@@ -8,14 +8,8 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384 &&
-                  std::numeric_limits<long double>::min_exponent == -16381 &&
-                  std::numeric_limits<long double>::has_denorm == std::denorm_present,
-              "long double must be the x87 80-bit extended format");
-static_assert(std::numeric_limits<double>::is_iec559, "double must be IEEE 754 binary64");
+#include "tessolo/float_traits.h"  // pins long double to the x87 format
 
 namespace tessolo::x87 {
 
@@ -30,11 +24,11 @@ inline constexpr std::uint16_t kAllFlags = 0x3F;
 // The conditions that are faults.
 inline constexpr std::uint16_t kFaults = kInvalid | kZeroDivide | kOverflow;
 
-enum class Operation { kAdd, kSubtract, kMultiply, kDivide };
+enum class TOperation { kAdd, kSubtract, kMultiply, kDivide };
 
 // a op b with a 64-bit significand, then rounded to double into out.
 // Gives the status word.
-std::uint16_t ToDouble(Operation op, double a, double b, double& out) noexcept;
+std::uint16_t ToDouble(TOperation op, double a, double b, double& out) noexcept;
 // v rounded to double into out.
 std::uint16_t RoundToDouble(long double v, double& out) noexcept;
 

@@ -6,7 +6,6 @@
 #include "fake_window.h"
 #include "tessolo/calculator.h"
 #include "tessolo/failures.h"
-#include "tessolo/number_text.h"
 
 namespace tessolo {
 namespace {
@@ -27,8 +26,6 @@ class CalculatorTest : public ::testing::Test {
   std::string Up() { return calculator_.RecallPrevious().value_or("(nothing)"); }
   std::string Down() { return calculator_.RecallNext(); }
   double Variable(char letter) const { return calculator_.Variables()[letter]; }
-
-  void TearDown() override { DecimalMark = '.'; }
 
   TCalculator calculator_;
   testing::FakeWindow window_;
@@ -164,8 +161,23 @@ TEST_F(CalculatorTest, ExpressionLineAtTheFormatLimit) {
 }
 
 TEST_F(CalculatorTest, ValueLinesUseTheDecimalMark) {
-  DecimalMark = ',';
+  EXPECT_EQ(calculator_.DecimalMark(), '.');
+  calculator_.SetDecimalMark(',');
+  EXPECT_EQ(calculator_.DecimalMark(), ',');
   EXPECT_EQ(Calc("1/2"), (Lines{"P = 1/2", "P = 0,5"}));
+  // The expression line is the text as typed: its "." stays.
+  EXPECT_EQ(Calc("2.5*p"), (Lines{"", "Q = 2.5*P", "Q = 1,25"}));
+}
+
+// A new mark holds for the value lines written after it only.
+TEST_F(CalculatorTest, NewMarkLeavesEarlierLinesAlone) {
+  Calc("1/4");
+  calculator_.SetDecimalMark(',');
+  Calc("z");
+  calculator_.SetDecimalMark('.');
+  Calc("z");
+  EXPECT_EQ(window_.lines,
+            (Lines{"P = 1/4", "P = 0.25", "", "Q = Z", "Q = 0,25", "", "R = Z", "R = 0.25"}));
 }
 
 TEST_F(CalculatorTest, ZAndTheRingSurviveFailures) {

@@ -6,8 +6,11 @@
 #include <clocale>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "tessolo/number_text.h"
+#include "tessolo/decimal_mark.h"
+#include "tessolo/number_writer.h"
 
 namespace tessolo {
 namespace {
@@ -23,7 +26,6 @@ class DecimalMarkTest : public ::testing::Test {
   void TearDown() override {
     for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) unsetenv(name);
     for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
-    DecimalMark = '.';
   }
 
  private:
@@ -39,18 +41,14 @@ TEST_F(DecimalMarkTest, OfNamedLocales) {
 }
 
 TEST_F(DecimalMarkTest, UserSettingsInTheLibraryOrder) {
-  ReadDecimalMark();
-  EXPECT_EQ(DecimalMark, '.');
+  EXPECT_EQ(ReadDecimalMark(), '.');
   setenv("LANG", "fr_FR.UTF-8", 1);
-  ReadDecimalMark();
-  EXPECT_EQ(DecimalMark, ',');
+  EXPECT_EQ(ReadDecimalMark(), ',');
   setenv("LC_NUMERIC", "C", 1);
-  ReadDecimalMark();
-  EXPECT_EQ(DecimalMark, '.');
+  EXPECT_EQ(ReadDecimalMark(), '.');
   setenv("LC_ALL", "fr_FR.UTF-8", 1);
-  ReadDecimalMark();
-  EXPECT_EQ(DecimalMark, ',');
-  EXPECT_EQ(GeneralNumberText(0.5), "0,5");
+  EXPECT_EQ(ReadDecimalMark(), ',');
+  EXPECT_EQ(GeneralNumberText(0.5, ReadDecimalMark()), "0,5");
 }
 
 TEST_F(DecimalMarkTest, LeavesTheProcessLocaleAlone) {

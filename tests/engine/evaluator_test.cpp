@@ -218,6 +218,7 @@ TEST(ApplyOperator, InfinityFromAnOperandIsNoFault) {
 }
 
 TEST(Trim, RemovesCodes32AndBelowAtBothEndsOnly) {
+  using detail::Trim;
   EXPECT_EQ(Trim(ExpressionText(" \t1 + 2\r\n")).View(), "1 + 2");
   EXPECT_EQ(Trim(ExpressionText("\xA0" "1\xA0")).View(), "\xA0" "1\xA0");
   EXPECT_TRUE(Trim(ExpressionText(" \x01\x1F ")).Empty());

@@ -9,7 +9,7 @@
 #include "bits.h"
 #include "tessolo/evaluator.h"
 #include "tessolo/failures.h"
-#include "tessolo/number_text.h"
+#include "tessolo/number_reader.h"
 
 namespace tessolo {
 namespace {

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "bits.h"
-#include "tessolo/number_text.h"
+#include "tessolo/float_traits.h"
+#include "tessolo/number_writer.h"
 
 namespace tessolo {
 namespace {
@@ -138,10 +139,11 @@ void ExpectCorrectlyRoundedOrNearAHalf(double x) {
 // some binary exponents; the corrections must mend every one of them, at
 // both ends of each binade.
 TEST(GeneralNumberText, EveryBinaryExponent) {
-  for (int e = -1074; e <= 1023; ++e) {
-    const double low = std::ldexp(1.0, e);
-    const double high = e == 1023 ? 0x1.fffffffffffffp+1023 : std::nextafter(2 * low, 0.0);
-    SCOPED_TRACE(e);
+  for (int exponent = TDoubleTraits::kSubnormalExponent; exponent <= TDoubleTraits::kMaxExponent; ++exponent) {
+    const double low = std::ldexp(1.0, exponent);
+    const double high =
+        exponent == TDoubleTraits::kMaxExponent ? 0x1.fffffffffffffp+1023 : std::nextafter(2 * low, 0.0);
+    SCOPED_TRACE(exponent);
     ExpectCorrectlyRoundedOrNearAHalf(low);
     ExpectCorrectlyRoundedOrNearAHalf(high);
   }

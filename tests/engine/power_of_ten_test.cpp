@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "tessolo/failures.h"
-#include "tessolo/number_text.h"
+#include "tessolo/power_of_ten.h"
 
 namespace tessolo {
 namespace {

@@ -34,7 +34,8 @@
 #include "fuzz_checks.h"
 #include "tessolo/calculator.h"
 #include "tessolo/failures.h"
-#include "tessolo/number_text.h"
+#include "tessolo/line_format.h"
+#include "tessolo/number_writer.h"
 
 namespace tessolo::fuzz {
 namespace {

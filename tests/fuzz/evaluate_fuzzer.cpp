@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "fuzz_checks.h"
+#include "tessolo/float_traits.h"
 
 namespace tessolo::fuzz {
 namespace {
@@ -67,14 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (outcome.kind == Outcome::kValue) CheckWrittenNumberReadsBack(outcome.value, text);
 
   // The first 8 bytes as a double, for the number writer on doubles that
-  // expressions seldom reach: any exponent, subnormals, all 52 fraction bits.
+  // expressions seldom reach: any exponent, subnormals, every fraction bit.
   // NaNs are told by their bits: a comparison raises the invalid flag on a
   // signalling one.
   if (size >= sizeof(double)) {
     std::uint64_t bits;
     std::memcpy(&bits, data, sizeof bits);
-    constexpr std::uint64_t kExponent = 0x7FF0'0000'0000'0000;
-    if ((bits & kExponent) != kExponent || (bits & ~(kExponent | std::uint64_t{1} << 63)) == 0) {
+    using Traits = TDoubleTraits;
+    if ((bits & Traits::kExponentMask) != Traits::kExponentMask || (bits & Traits::kFractionMask) == 0) {
       CheckWrittenNumberReadsBack(std::bit_cast<double>(bits), text);
     }
   }

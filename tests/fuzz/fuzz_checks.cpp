@@ -11,7 +11,8 @@
 
 #include "tessolo/failures.h"
 #include "tessolo/float_control.h"
-#include "tessolo/number_text.h"
+#include "tessolo/number_reader.h"
+#include "tessolo/number_writer.h"
 
 namespace tessolo::fuzz {
 

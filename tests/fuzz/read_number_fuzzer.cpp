@@ -18,7 +18,8 @@
 
 #include "fuzz_checks.h"
 #include "tessolo/failures.h"
-#include "tessolo/number_text.h"
+#include "tessolo/float_traits.h"
+#include "tessolo/number_reader.h"
 
 namespace tessolo::fuzz {
 namespace {
@@ -29,8 +30,8 @@ struct Reading {
 };
 
 bool SameBits(long double a, long double b) {
-  // The 10 bytes of the x87 format; the padding beyond them is not part of the value.
-  return std::memcmp(&a, &b, 10) == 0;
+  // The bytes of the x87 format; the padding beyond them is not part of the value.
+  return std::memcmp(&a, &b, TExtendedTraits::kValueBytes) == 0;
 }
 
 bool operator==(const Reading& a, const Reading& b) {
@@ -88,7 +89,7 @@ std::optional<Literal> ParseLiteral(std::string_view text) {
 // the up to three products or quotients once each; and strtold once.
 long double RelativeBound(const Literal& literal) {
   const int roundedDigits = literal.significantDigits > 19 ? literal.significantDigits - 19 : 0;
-  return (2 * roundedDigits + 8) * 0x1p-64L;
+  return (2 * roundedDigits + 8) * TExtendedTraits::kUnitRoundoff;
 }
 
 void CheckAgainstStrtold(const Literal& literal, const Reading& reading, std::string_view input) {

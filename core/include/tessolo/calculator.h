@@ -51,21 +51,27 @@ class TCalculator {
 
   // The ring slot written by the latest successful calculation, 1 to 10;
   // 0 before the first.
-  std::uint16_t EntryCount() const noexcept { return EntryCount_; }
+  std::uint16_t EntryCount() const noexcept { return entryCount_; }
   // The slot that recall showed last, 1 to 10; 0 at start.
-  std::uint16_t RecallIndex() const noexcept { return RecallIndex_; }
+  std::uint16_t RecallIndex() const noexcept { return recallIndex_; }
   // The text kept in slot 1 to 10, exactly as typed.
-  const std::string& Expression(int slot) const { return Expressions_[slot - 1]; }
-  const TVariables& Variables() const noexcept { return Variables_; }
+  const std::string& Expression(int slot) const { return expressions_[slot - 1]; }
+  const TVariables& Variables() const noexcept { return variables_; }
+
+  // The decimal separator of the value lines, "." until SetDecimalMark
+  // changes it. Lines already appended keep the mark they were written with.
+  char DecimalMark() const noexcept { return decimalMark_; }
+  void SetDecimalMark(char mark) noexcept { decimalMark_ = mark; }
 
   // The ring letter of a slot: "P" for 1 to "Y" for 10.
   static char RingLetter(int slot) noexcept { return static_cast<char>('O' + slot); }
 
  private:
-  std::uint16_t EntryCount_ = 0;
-  std::uint16_t RecallIndex_ = 0;
-  std::array<std::string, kSlots> Expressions_;
-  TVariables Variables_;
+  std::uint16_t entryCount_ = 0;
+  std::uint16_t recallIndex_ = 0;
+  std::array<std::string, kSlots> expressions_;
+  TVariables variables_;
+  char decimalMark_ = '.';
 };
 
 // "a" to "z" become "A" to "Z"; every other character is left as it is.

@@ -51,7 +51,9 @@ double ApplySign(char sign, double x) noexcept;
 // Throws EExpressionIncorrecte when c is not a letter "A" to "Z" or "a" to "z".
 double VariableValue(char c, const TVariables& variables);
 
+namespace detail {
 // Removes every character of code 32 or less from both ends.
 ExpressionText Trim(const ExpressionText& text) noexcept;
+}  // namespace detail
 
 }  // namespace tessolo

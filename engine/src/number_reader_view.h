@@ -1,4 +1,5 @@
-// The number reader on a view, for the evaluator's parts of a text.
+// The number reader on a view, for the parts of a text that the evaluator
+// offers it without copying them.
 #pragma once
 
 #include <optional>

@@ -1,0 +1,17 @@
+// The decimal separator of the user's locale settings, for the value lines.
+// The number reader never takes it: expressions always use ".".
+#pragma once
+
+namespace tessolo {
+
+// The decimal separator of the user's locale settings (LC_ALL, else
+// LC_NUMERIC, else LANG), read without changing the process's locale.
+char ReadDecimalMark();
+
+// The decimal separator of the named locale ("" for the user's settings),
+// as one Windows-1252 character. A separator that is not one such
+// character gives ".", and so does a locale that cannot be loaded:
+//   "fr_FR.UTF-8" -> ','     "C" -> '.'     "fa_IR.UTF-8" (U+066B) -> '.'
+char DecimalMarkOfLocale(const char* localeName);
+
+}  // namespace tessolo

@@ -1,0 +1,66 @@
+// The two floating-point formats of the engine, named once: IEEE 754
+// binary64 (double), in which every value is stored, and the x87 80-bit
+// extended format (long double), in which every step is computed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+namespace tessolo {
+
+// binary64: 1 sign bit, an 11-bit biased exponent and a 52-bit fraction;
+// the leading 1 of a normal value is implicit (53 significant bits).
+struct TDoubleTraits {
+  using TBits = std::uint64_t;
+
+  // 53 significant bits less the implicit one: 52.
+  static constexpr int kFractionBits = std::numeric_limits<double>::digits - 1;
+  // 64 bits less the sign and the fraction: 11.
+  static constexpr int kExponentBits = 64 - 1 - kFractionBits;
+  // 2^11 - 1 = 0x7FF, all ones: the exponent field of the infinities and NaNs.
+  static constexpr int kExponentFieldMax = (1 << kExponentBits) - 1;
+  // 2^(11 - 1) - 1 = 1023: the field of 1.0, so that the fields 1 to 0x7FE
+  // of the normal values stand for the binary exponents -1022 to 1023.
+  static constexpr int kExponentBias = (1 << (kExponentBits - 1)) - 1;
+  static constexpr int kMaxExponent = kExponentFieldMax - 1 - kExponentBias;  // 1023
+  static constexpr int kMinNormalExponent = 1 - kExponentBias;                // -1022
+  // Field 0 holds the subnormals, fraction * 2^(-1022 - 52): the exponent
+  // of their lowest bit, -1074, that of the smallest subnormal.
+  static constexpr int kSubnormalExponent = kMinNormalExponent - kFractionBits;
+
+  static constexpr TBits kSignMask = TBits{1} << 63;
+  static constexpr TBits kExponentMask = TBits{kExponentFieldMax} << kFractionBits;  // 0x7FF0'0000'0000'0000
+  static constexpr TBits kFractionMask = (TBits{1} << kFractionBits) - 1;
+};
+
+static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8,
+              "double must be IEEE 754 binary64");
+// numeric_limits counts exponents for a significand in [0.5, 1), one above ours.
+static_assert(std::numeric_limits<double>::max_exponent == TDoubleTraits::kMaxExponent + 1 &&
+              std::numeric_limits<double>::min_exponent == TDoubleTraits::kMinNormalExponent + 1 &&
+              std::numeric_limits<double>::denorm_min() == 0x1p-1074);
+
+// x87 extended: 1 sign bit, a 15-bit exponent biased by 16383 and a 64-bit
+// significand whose leading bit is explicit, so that a subnormal double is
+// a normal extended value.
+struct TExtendedTraits {
+  static constexpr int kSignificandBits = 64;
+  static constexpr int kExponentBits = 15;
+  // 2^(15 - 1) - 1 = 16383.
+  static constexpr int kExponentBias = (1 << (kExponentBits - 1)) - 1;
+  // 1 + 15 + 64 = 80 bits; sizeof(long double) adds padding beyond them.
+  static constexpr std::size_t kValueBytes = (1 + kExponentBits + kSignificandBits) / 8;
+  // Rounding to nearest errs by at most half a unit of the 64th bit: a
+  // relative error of 2^-64, half the machine epsilon 2^-63.
+  static constexpr long double kUnitRoundoff = 0x1p-64L;
+};
+
+static_assert(std::numeric_limits<long double>::digits == TExtendedTraits::kSignificandBits &&
+                  std::numeric_limits<long double>::max_exponent == TExtendedTraits::kExponentBias + 1 &&
+                  std::numeric_limits<long double>::min_exponent == 2 - TExtendedTraits::kExponentBias &&
+                  std::numeric_limits<long double>::has_denorm == std::denorm_present &&
+                  TExtendedTraits::kUnitRoundoff * 2 == std::numeric_limits<long double>::epsilon(),
+              "long double must be the x87 80-bit extended format");
+
+}  // namespace tessolo
