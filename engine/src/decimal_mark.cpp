@@ -11,6 +11,10 @@ namespace tessolo {
 
 namespace {
 
+// Codes below the blank are control characters: a line feed as separator
+// would split every value line in two.
+constexpr unsigned char kFirstPrintableCode = 32;
+
 // The separator, a text in the locale's own character set, as one
 // Windows-1252 character; '\0' when it is not exactly one.
 char AsWindows1252Character(const char* separator, const char* codeset) {
@@ -51,7 +55,8 @@ char DecimalMarkOfLocale(const char* localeName) {
   const char mark = AsWindows1252Character(nl_langinfo_l(RADIXCHAR, locale),
                                            nl_langinfo_l(CODESET, locale));
   freelocale(locale);
-  return mark != '\0' ? mark : '.';
+  // '\0', no single character, is below the blank too.
+  return static_cast<unsigned char>(mark) >= kFirstPrintableCode ? mark : '.';
 }
 
 char ReadDecimalMark() { return DecimalMarkOfLocale(""); }

@@ -1,7 +1,10 @@
 // Needs the locales that the build generates into LOCPATH: fr_FR.UTF-8
-// (a comma), fr_FR.ISO-8859-1 (a comma, single-byte) and fa_IR.UTF-8
-// (U+066B, which Windows-1252 lacks).
+// (a comma), fr_FR.ISO-8859-1 (a comma, single-byte), fa_IR.UTF-8
+// (U+066B, which Windows-1252 lacks) and xx_LINEFEED.UTF-8 (a line feed,
+// from line_feed_mark.locale).
 #include <gtest/gtest.h>
+#include <langinfo.h>
+#include <locale.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -38,6 +41,18 @@ TEST_F(DecimalMarkTest, OfNamedLocales) {
   EXPECT_EQ(DecimalMarkOfLocale("fr_FR.ISO-8859-1"), ',');
   EXPECT_EQ(DecimalMarkOfLocale("fa_IR.UTF-8"), '.');
   EXPECT_EQ(DecimalMarkOfLocale("xx_NOWHERE.UTF-8"), '.');
+}
+
+// A line feed as separator split every value line in two: a control
+// character now gives ".", as a separator of more than one character does.
+TEST_F(DecimalMarkTest, ControlCharacterSeparatorGivesAPoint) {
+  locale_t locale = newlocale(LC_NUMERIC_MASK, "xx_LINEFEED.UTF-8", static_cast<locale_t>(0));
+  ASSERT_NE(locale, static_cast<locale_t>(0)) << "the test locale was not generated";
+  EXPECT_STREQ(nl_langinfo_l(RADIXCHAR, locale), "\n");
+  freelocale(locale);
+  EXPECT_EQ(DecimalMarkOfLocale("xx_LINEFEED.UTF-8"), '.');
+  setenv("LC_ALL", "xx_LINEFEED.UTF-8", 1);
+  EXPECT_EQ(ReadDecimalMark(), '.');
 }
 
 TEST_F(DecimalMarkTest, UserSettingsInTheLibraryOrder) {

@@ -10,7 +10,9 @@ char ReadDecimalMark();
 
 // The decimal separator of the named locale ("" for the user's settings),
 // as one Windows-1252 character. A separator that is not one such
-// character gives ".", and so does a locale that cannot be loaded:
+// character, or that is a control character (code below 32, which would
+// break the line it stands in), gives ".", and so does a locale that
+// cannot be loaded:
 //   "fr_FR.UTF-8" -> ','     "C" -> '.'     "fa_IR.UTF-8" (U+066B) -> '.'
 char DecimalMarkOfLocale(const char* localeName);
 
