@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "bits.h"
 #include "tessolo/evaluator.h"
@@ -199,12 +200,46 @@ TEST(OuterParenthesesMatch, FirstClosedByLast) {
   EXPECT_FALSE(OuterParenthesesMatch(ExpressionText("(1))")));
 }
 
-TEST(OperatorPriority, Table) {
-  EXPECT_EQ(OperatorPriority('+'), 2);
-  EXPECT_EQ(OperatorPriority('-'), 2);
-  EXPECT_EQ(OperatorPriority('*'), 1);
-  EXPECT_EQ(OperatorPriority('/'), 1);
-  for (char c : {'(', ')', '1', 'x', ' ', '\xAD', '\0'}) EXPECT_EQ(OperatorPriority(c), 0);
+// Where FindSplitOperator splits a text, or the kind and message of its
+// failure as Outcome gives them.
+std::string SplitOutcome(std::string_view text) {
+  try {
+    return std::to_string(FindSplitOperator(ExpressionText(text)));
+  } catch (const Exception& failure) {
+    return std::string(failure.ClassName()) + ": " + failure.Message();
+  }
+}
+
+// The priorities decide where a text splits and so how it groups: at the
+// rightmost "+" or "-" outside parentheses, else at the rightmost "*" or
+// "/"; no other character is an operator.
+TEST(OperatorPriority, DecidesWhereATextSplits) {
+  struct TRow {
+    std::string_view text;
+    std::string split;
+    std::string outcome;
+  };
+  const TRow rows[] = {
+      {"1-2*3", "2", Hex(-5)},  // "-" before "*", to its left or its right
+      {"2*3-1", "4", Hex(5)},
+      {"1+6/3", "2", Hex(3)},
+      {"6/3+1", "4", Hex(3)},
+      {"1-2+3", "4", Hex(2)},  // equal priorities: the rightmost, grouping from the left
+      {"8/4*2", "4", Hex(4)},
+      {"8*4/2", "4", Hex(16)},
+      {"(1-2)*3", "6", Hex(-3)},  // inside parentheses a "-" is out of reach
+      {"-2*3", "1", Hex(-6)},     // a leading "-" is split at like any other
+      {"2(3)", kIncorrecte, kIncorrecte},  // parentheses are no operators,
+      {"2x3", kIncorrecte, kIncorrecte},   // nor are letters,
+      {"2 3", kIncorrecte, kIncorrecte},   // blanks,
+      {"2\xAD" "3", kIncorrecte, kIncorrecte},  // the soft hyphen
+      {std::string_view("2\0" "3", 3), kIncorrecte, kIncorrecte},  // or a NUL
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(row.text)));
+    EXPECT_EQ(SplitOutcome(row.text), row.split);
+    EXPECT_EQ(Outcome(row.text), row.outcome);
+  }
 }
 
 TEST(ApplyOperator, InfinityFromAnOperandIsNoFault) {

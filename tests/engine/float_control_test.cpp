@@ -25,6 +25,12 @@ TEST(ResetFloatingPoint, LoadsTheModeAndClearsEveryFlag) {
             DefaultFloatControl & kPrecisionAndRounding);
   // The three faults are read from the flags: the hardware must not trap.
   EXPECT_EQ(FloatControlWord() & 0x3F, 0x3F);
+  // What the mode does: a 64-bit significand keeps 1 + 2^-63, and rounding
+  // to nearest sends the tie 1 + 2^-64 to the even 1.
+  volatile long double one = 1.0L;
+  volatile long double lastBit = 0x1p-63L;
+  EXPECT_NE(one + lastBit, 1.0L);
+  EXPECT_EQ(one + lastBit / 2, 1.0L);
 }
 
 TEST(ResetFloatingPoint, RunsOnEveryFault) {
