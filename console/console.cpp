@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "options.h"
+#include "terminal_text.h"
 #include "tessolo/decimal_mark.h"
 #include "tessolo/failure_report.h"
 
@@ -33,10 +35,13 @@ int TConsole::Run() {
       window_.ReportCurrentFailure();
       continue;
     }
-    if (!line) return 0;
+    if (!line) return kExitSuccess;
     try {
       window_.SetEditText(converter_.FromUtf8(*line));
       calculator_.Calculate(window_);
+    } catch (const EOutputClosed&) {
+      window_.ReportCurrentFailure();
+      return kExitFailure;
     } catch (...) {
       window_.ReportCurrentFailure();
     }
@@ -55,15 +60,13 @@ constexpr std::uint32_t kUnknownCodeAddress = 0;
 void ReportStartupFailure(std::string_view programPath, TWindows1252Converter* converter,
                           std::FILE* messages) noexcept {
   try {
-    const std::string text =
-        StartupFailureText(DescribeFailure(std::current_exception()), programPath, kUnknownCodeAddress);
     // Without a converter the text goes out as it is: a report in the wrong
     // characters beats none.
-    if (converter != nullptr) {
-      converter->WriteUtf8(messages, text);
-    } else {
-      std::fwrite(text.data(), 1, text.size(), messages);
-    }
+    const std::string text = StartupFailureText(DescribeFailure(std::current_exception()),
+                                                converter != nullptr ? converter->FromUtf8(programPath)
+                                                                     : std::string(programPath),
+                                                kUnknownCodeAddress);
+    WriteText(converter, messages, text, IsTerminal(messages));
     std::fputc('\n', messages);
     std::fflush(messages);
   } catch (...) {
@@ -73,14 +76,21 @@ void ReportStartupFailure(std::string_view programPath, TWindows1252Converter* c
 
 }  // namespace
 
-int RunProgram(std::string_view programPath, const TStreams& streams, TStartUp startUp) noexcept {
+int RunProgram(std::span<const char* const> arguments, const TStreams& streams, TStartUp startUp) noexcept {
+  const std::string_view programPath = arguments.empty() ? "" : arguments.front();
   std::optional<TWindows1252Converter> converter;
   try {
     converter.emplace();
+    if (!arguments.empty()) {
+      if (const std::optional<int> ended =
+              RunOptions(arguments.subspan(1), streams.output, streams.messages, *converter)) {
+        return *ended;
+      }
+    }
     return startUp(streams, *converter)->Run();
   } catch (...) {
     ReportStartupFailure(programPath, converter ? &*converter : nullptr, streams.messages);
-    return 1;
+    return kExitFailure;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "console_window.h"
@@ -27,8 +28,9 @@ class TConsole {
 
   // Each line of input is one Enter in the edit line: Calculate runs on it,
   // and every failure that leaves it is reported by the failure handler
-  // before the next line is read. Gives the exit code at the end of input, 0.
-  // A failure in reading the input passes out.
+  // before the next line is read. Gives the exit code: 0 at the end of
+  // input, 1 as soon as the transcript's reader has gone (EOutputClosed,
+  // reported too). A failure in reading the input passes out.
   int Run();
 
  private:
@@ -47,10 +49,12 @@ using TStartUp = std::unique_ptr<TConsole> (*)(const TStreams& streams,
 // the value lines, then the console.
 std::unique_ptr<TConsole> StartUp(const TStreams& streams, TWindows1252Converter& converter);
 
-// Opens the converter, runs startUp and then the console to the end of input,
-// and gives the exit code. A failure outside the calculations, at start-up
-// or in reading the input, is written to the message stream as the start-up
-// failure report, with the code address 0, and gives 1.
-int RunProgram(std::string_view programPath, const TStreams& streams, TStartUp startUp) noexcept;
+// Opens the converter, takes the command line (arguments[0] is the
+// program's path, the options follow: RunOptions), runs startUp and then the
+// console to the end of input, and gives the exit code. A failure outside
+// the calculations, at start-up or in reading the input, is written to the
+// message stream as the start-up failure report, with the code address 0,
+// and gives kExitFailure.
+int RunProgram(std::span<const char* const> arguments, const TStreams& streams, TStartUp startUp) noexcept;
 
 }  // namespace tessolo

@@ -1,20 +1,33 @@
 #include "console_window.h"
 
+#include <cerrno>
 #include <exception>
 #include <new>
 
+#include "terminal_text.h"
 #include "tessolo/failure_report.h"
 #include "tessolo/failures.h"
 
 namespace tessolo {
 
+TConsoleWindow::TConsoleWindow(TWindows1252Converter& converter, std::FILE* transcript,
+                               std::FILE* messages) noexcept
+    : converter_(converter),
+      transcript_(transcript),
+      messages_(messages),
+      visibleTranscript_(IsTerminal(transcript)),
+      visibleMessages_(IsTerminal(messages)) {}
+
 void TConsoleWindow::AppendLine(std::string_view line) {
-  const bool written = converter_.WriteUtf8(transcript_, line) && std::fputc('\n', transcript_) != EOF &&
-                       std::fflush(transcript_) == 0;
+  errno = 0;
+  const bool written = WriteText(&converter_, transcript_, line, visibleTranscript_) &&
+                       std::fputc('\n', transcript_) != EOF && std::fflush(transcript_) == 0;
   if (!written) {
+    const int error = errno;
     // The C library drops what it failed to write, so nothing of this line
     // comes out ahead of a later one; the stream takes the next line afresh.
     std::clearerr(transcript_);
+    if (error == EPIPE) throw EOutputClosed();
     throw EOutOfResources();
   }
   ++lineCount_;
@@ -44,7 +57,7 @@ void TConsoleWindow::ReportCurrentFailure() noexcept {
 void TConsoleWindow::WriteMessage(std::string_view prefix, std::string_view message,
                                   std::string_view end) noexcept {
   std::fwrite(prefix.data(), 1, prefix.size(), messages_);
-  converter_.WriteUtf8(messages_, message);
+  WriteText(&converter_, messages_, message, visibleMessages_);
   std::fwrite(end.data(), 1, end.size(), messages_);
   std::fflush(messages_);
   std::clearerr(messages_);

@@ -1,9 +1,11 @@
 // The console as the calculator's window: the edit line holds the line just
 // read, the transcript is written to one stream, and the error dialog and the
-// failure handler's box become lines on another.
+// failure handler's box become lines on another. On a stream that is a
+// terminal, control characters are written visibly (WriteText).
 #pragma once
 
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -12,10 +14,16 @@
 
 namespace tessolo {
 
+// The transcript's reader has gone (EPIPE): the console ends, as a filter
+// does, instead of reading its input to the end for nobody.
+class EOutputClosed : public std::exception {
+ public:
+  const char* what() const noexcept override { return "Sortie standard ferm\xE9" "e"; }
+};
+
 class TConsoleWindow final : public TCalculatorWindow {
  public:
-  TConsoleWindow(TWindows1252Converter& converter, std::FILE* transcript, std::FILE* messages) noexcept
-      : converter_(converter), transcript_(transcript), messages_(messages) {}
+  TConsoleWindow(TWindows1252Converter& converter, std::FILE* transcript, std::FILE* messages) noexcept;
 
   // Windows-1252, like every text of the window interface.
   void SetEditText(std::string text) noexcept { edit_ = std::move(text); }
@@ -23,8 +31,9 @@ class TConsoleWindow final : public TCalculatorWindow {
   std::string EditText() const override { return edit_; }
   // The lines written so far.
   int LineCount() const override { return lineCount_; }
-  // Writes the line in UTF-8 and flushes it; throws EOutOfResources when the
-  // stream refuses it, and the line does not count.
+  // Writes the line in UTF-8 and flushes it. When the stream refuses it, the
+  // line does not count, and this throws EOutputClosed if the stream is a
+  // pipe whose reader has gone, EOutOfResources otherwise.
   void AppendLine(std::string_view line) override;
   // A terminal keeps its newest line in view by itself.
   void MakeTopLine(int /*index*/) override {}
@@ -45,6 +54,8 @@ class TConsoleWindow final : public TCalculatorWindow {
   TWindows1252Converter& converter_;
   std::FILE* transcript_;
   std::FILE* messages_;
+  bool visibleTranscript_;
+  bool visibleMessages_;
   std::string edit_;
   int lineCount_ = 0;
 };

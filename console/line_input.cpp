@@ -16,6 +16,52 @@
 
 namespace tessolo {
 
+namespace {
+
+class TInputFailureCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "input"; }
+
+  std::string message(int error) const override {
+    std::string text = "Lecture de l'entr\xE9" "e standard impossible : ";
+    switch (error) {
+      case EBADF:
+        return text + "elle n'est pas ouverte en lecture";
+      case EISDIR:
+        return text + "c'est un dossier";
+      case EIO:
+        return text + "erreur d'entr\xE9" "e-sortie";
+      case EACCES:
+      case EPERM:
+        return text + "acc\xE8s refus\xE9";
+      case EAGAIN:
+        return text + "rien \xE0 lire en mode non bloquant";
+      case EINVAL:
+        return text + "objet impropre \xE0 la lecture";
+      case ENXIO:
+      case ENODEV:
+        return text + "p\xE9riph\xE9rique absent";
+      case ECONNRESET:
+        return text + "connexion interrompue par l'autre extr\xE9mit\xE9";
+      case ETIMEDOUT:
+        return text + "d\xE9lai d'attente d\xE9pass\xE9";
+      default:
+        return text + "erreur syst\xE8me " + std::to_string(error);
+    }
+  }
+
+  std::error_condition default_error_condition(int error) const noexcept override {
+    return std::generic_category().default_error_condition(error);
+  }
+};
+
+}  // namespace
+
+const std::error_category& InputFailureCategory() noexcept {
+  static const TInputFailureCategory category;
+  return category;
+}
+
 TStreamInput::~TStreamInput() { std::free(buffer_); }
 
 std::optional<std::string_view> TStreamInput::Next() {
@@ -35,7 +81,7 @@ std::optional<std::string_view> TStreamInput::Next() {
       }
       throw std::bad_alloc();
     }
-    throw std::system_error(error, std::generic_category(), "entr\xE9" "e standard");
+    throw std::system_error(error, InputFailureCategory());
   }
   std::string_view line(buffer_, static_cast<std::size_t>(length));
   if (line.ends_with('\n')) {

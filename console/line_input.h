@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "console_window.h"
 #include "tessolo/calculator.h"
@@ -14,13 +15,20 @@
 
 namespace tessolo {
 
+// The category of a failure to read the input, std::system_error with the
+// errno value: its message is a whole French sentence in Windows-1252 (the
+// C library's texts are English), and it compares equal to the generic
+// category's errno conditions (std::errc::is_a_directory).
+//   EISDIR  ->  "Lecture de l'entr\xE9" "e standard impossible : c'est un dossier"
+const std::error_category& InputFailureCategory() noexcept;
+
 class TLineInput {
  public:
   virtual ~TLineInput() = default;
   // The next line, UTF-8 as read, without its line end; it stays valid until
   // the next call. Nothing at the end of input.
   // Throws std::bad_alloc for a line too long to hold, which is then skipped,
-  // and std::system_error when reading fails.
+  // and std::system_error of InputFailureCategory when reading fails.
   virtual std::optional<std::string_view> Next() = 0;
 };
 

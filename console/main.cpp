@@ -1,9 +1,9 @@
-// tessolo-console: the calculator on standard input and output. It takes no
-// command-line arguments.
+// tessolo-console: the calculator on standard input and output. Its only
+// arguments are --help and --version.
 #include "console.h"
 #include "tessolo/float_control.h"
 
-int main(int /*argc*/, char** argv) {
+int main(int argc, char** argv) {
   tessolo::ResetFloatingPoint();
-  return tessolo::RunProgram(argv[0], {stdin, stdout, stderr}, tessolo::StartUp);
+  return tessolo::RunProgram({argv, static_cast<std::size_t>(argc)}, {stdin, stdout, stderr}, tessolo::StartUp);
 }

@@ -3,7 +3,9 @@
 #include "console_window.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -73,6 +75,23 @@ TEST_F(ConsoleWindowTest, RefusedLineIsNotCountedAndNeverComesOut) {
   window.AppendLine("");
   EXPECT_EQ(transcript.Text(), "P = 2+3\n\n");
   EXPECT_EQ(window.LineCount(), 2);
+}
+
+// With SIGPIPE ignored, a pipe whose reader has gone refuses the line with
+// EPIPE: the console is to end, not to report each line on.
+TEST(ConsoleWindowPipe, ReaderGoneIsOutputClosed) {
+  TWindows1252Converter converter;
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  std::FILE* transcript = fdopen(ends[1], "w");
+  ASSERT_NE(transcript, nullptr);
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  TConsoleWindow window(converter, transcript, stderr);
+  EXPECT_THROW(window.AppendLine("P = 2+3"), EOutputClosed);
+  EXPECT_EQ(window.LineCount(), 0);
+  std::signal(SIGPIPE, previous);
+  std::fclose(transcript);
 }
 
 TEST_F(ConsoleWindowTest, ErrorDialogIsALineWithoutPeriod) {

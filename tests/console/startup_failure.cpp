@@ -17,7 +17,7 @@ std::unique_ptr<tessolo::TConsole> OutOfMemory(const tessolo::TStreams& streams,
 
 }  // namespace
 
-int main(int /*argc*/, char** argv) {
+int main(int argc, char** argv) {
   tessolo::ResetFloatingPoint();
-  return tessolo::RunProgram(argv[0], {stdin, stdout, stderr}, OutOfMemory);
+  return tessolo::RunProgram({argv, static_cast<std::size_t>(argc)}, {stdin, stdout, stderr}, OutOfMemory);
 }

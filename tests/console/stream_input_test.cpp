@@ -1,6 +1,8 @@
 // Lines of a stream: the bytes up to a line feed, without it and without a
 // carriage return right before it; a last line without a line feed counts.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -60,17 +62,70 @@ TEST(StreamInput, LineLongerThanAnyBuffer) {
   EXPECT_EQ(LinesOf(line + "\n1\n"), (std::vector<std::string>{line, "1"}));
 }
 
+// The failure that reading the stream gives, with its message.
+std::system_error ReadFailure(std::FILE* stream) {
+  TStreamInput lineInput(stream);
+  try {
+    lineInput.Next();
+  } catch (const std::system_error& failure) {
+    return failure;
+  }
+  ADD_FAILURE() << "reading gave a line or the end of input";
+  return std::system_error(0, InputFailureCategory());
+}
+
 TEST(StreamInput, ReadFailureIsNoEndOfInput) {
   std::FILE* directory = std::fopen(".", "r");
   ASSERT_NE(directory, nullptr);
-  TStreamInput lineInput(directory);
-  try {
-    lineInput.Next();
-    ADD_FAILURE() << "reading a directory gave a line or the end of input";
-  } catch (const std::system_error& failure) {
-    EXPECT_EQ(failure.code().value(), EISDIR);
-  }
+  const std::system_error failure = ReadFailure(directory);
+  EXPECT_EQ(failure.code().value(), EISDIR);
+  EXPECT_EQ(failure.code(), std::errc::is_a_directory);
+  EXPECT_STREQ(failure.what(), "Lecture de l'entr\xE9" "e standard impossible : c'est un dossier");
   std::fclose(directory);
+}
+
+// A terminal that has gone: its other side closed, reading gives EIO.
+TEST(StreamInput, TerminalHungUp) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  close(slave);
+  std::FILE* terminal = fdopen(master, "r");
+  ASSERT_NE(terminal, nullptr);
+  const std::system_error failure = ReadFailure(terminal);
+  EXPECT_EQ(failure.code(), std::errc::io_error);
+  EXPECT_STREQ(failure.what(), "Lecture de l'entr\xE9" "e standard impossible : erreur d'entr\xE9" "e-sortie");
+  std::fclose(terminal);
+}
+
+// The messages of the failures that reading standard input can meet, in
+// French; the C library's own texts are English.
+TEST(InputFailureCategory, FrenchMessages) {
+  struct Text {
+    int error;
+    const char* reason;
+  };
+  const Text kTexts[] = {
+      {EBADF, "elle n'est pas ouverte en lecture"},
+      {EISDIR, "c'est un dossier"},
+      {EIO, "erreur d'entr\xE9" "e-sortie"},
+      {EACCES, "acc\xE8s refus\xE9"},
+      {EPERM, "acc\xE8s refus\xE9"},
+      {EAGAIN, "rien \xE0 lire en mode non bloquant"},
+      {EINVAL, "objet impropre \xE0 la lecture"},
+      {ENXIO, "p\xE9riph\xE9rique absent"},
+      {ENODEV, "p\xE9riph\xE9rique absent"},
+      {ECONNRESET, "connexion interrompue par l'autre extr\xE9mit\xE9"},
+      {ETIMEDOUT, "d\xE9lai d'attente d\xE9pass\xE9"},
+  };
+  const std::string prefix = "Lecture de l'entr\xE9" "e standard impossible : ";
+  for (const Text& t : kTexts) {
+    SCOPED_TRACE(t.error);
+    EXPECT_EQ(InputFailureCategory().message(t.error), prefix + t.reason);
+    EXPECT_EQ(std::error_code(t.error, InputFailureCategory()), std::errc(t.error));
+  }
+  // Any other by its number.
+  EXPECT_EQ(InputFailureCategory().message(EOVERFLOW), prefix + "erreur syst\xE8me " + std::to_string(EOVERFLOW));
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#include "terminal_text.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace tessolo {
+
+namespace {
+
+bool TakesEffect(char c) noexcept {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && c != '\t' && c != '\n') || byte == 0x7F;
+}
+
+bool WriteExact(TWindows1252Converter* converter, std::FILE* stream, std::string_view text) noexcept {
+  if (converter != nullptr) return converter->WriteUtf8(stream, text);
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
+}  // namespace
+
+bool IsTerminal(std::FILE* stream) noexcept { return isatty(fileno(stream)) == 1; }
+
+bool WriteText(TWindows1252Converter* converter, std::FILE* stream, std::string_view text,
+               bool visibleControls) noexcept {
+  if (!visibleControls) return WriteExact(converter, stream, text);
+  while (!text.empty()) {
+    const auto control = std::find_if(text.begin(), text.end(), TakesEffect);
+    const auto plain = static_cast<std::size_t>(control - text.begin());
+    if (!WriteExact(converter, stream, text.substr(0, plain))) return false;
+    if (plain == text.size()) break;
+    // Bit 6 flipped gives the character after "^": ESC 0x1B gives "[" 0x5B,
+    // DEL 0x7F gives "?" 0x3F.
+    const char shown[2] = {'^', static_cast<char>(text[plain] ^ 0x40)};
+    if (std::fwrite(shown, 1, sizeof shown, stream) != sizeof shown) return false;
+    text.remove_prefix(plain + 1);
+  }
+  return true;
+}
+
+}  // namespace tessolo

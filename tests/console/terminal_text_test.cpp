@@ -1,0 +1,72 @@
+// Texts for a terminal: control characters shown as `cat -v` shows them.
+#include "terminal_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace tessolo {
+namespace {
+
+using namespace std::string_view_literals;
+
+std::string Written(TWindows1252Converter* converter, std::string_view text, bool visibleControls) {
+  char* written = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = open_memstream(&written, &size);
+  EXPECT_NE(stream, nullptr);
+  EXPECT_TRUE(WriteText(converter, stream, text, visibleControls));
+  std::fclose(stream);
+  std::string result(written, size);
+  std::free(written);
+  return result;
+}
+
+struct Shown {
+  const char* what;
+  std::string_view text;  // Windows-1252
+  std::string_view visible;
+};
+
+TEST(WriteText, ControlCharactersVisibleOnATerminal) {
+  TWindows1252Converter converter;
+  const Shown kCases[] = {
+      {"escape", "\x1b]0;x\a", "^[]0;x^G"},
+      {"backspace, carriage return", "a\b\rb", "a^H^Mb"},
+      {"delete", "\x7f", "^?"},
+      {"the first and the last of C0", "\x01\x1f", "^A^_"},
+      {"NUL", "1\0" "2"sv, "1^@2"},
+      {"tab and line feed take no harm", "a\tb\nc", "a\tb\nc"},
+      {"0x80 to 0x9F are characters or ?", "\x80\x9b\x81", "\xE2\x82\xAC\xE2\x80\xBA?"},
+      {"only controls", "\a\a", "^G^G"},
+      {"no control", "P = 1+1", "P = 1+1"},
+      {"empty", "", ""},
+  };
+  for (const Shown& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Written(&converter, c.text, true), c.visible);
+    // Elsewhere, exactly what the converter gives.
+    EXPECT_EQ(Written(&converter, c.text, false), converter.ToUtf8(c.text));
+  }
+}
+
+TEST(WriteText, WithoutConverterTheBytesAsTheyAre) {
+  EXPECT_EQ(Written(nullptr, "\xE0\x1b[2J", true), "\xE0^[[2J");
+  EXPECT_EQ(Written(nullptr, "\xE0\x1b[2J", false), "\xE0\x1b[2J");
+}
+
+TEST(WriteText, FalseWhenTheStreamFails) {
+  TWindows1252Converter converter;
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::setvbuf(full, nullptr, _IONBF, 0);
+  EXPECT_FALSE(WriteText(&converter, full, "\a", true));
+  EXPECT_FALSE(WriteText(&converter, full, "1", true));
+  std::fclose(full);
+}
+
+}  // namespace
+}  // namespace tessolo
