@@ -16,7 +16,7 @@
 namespace tessolo {
 
 TConsole::TConsole(const TStreams& streams, TWindows1252Converter& converter)
-    : converter_(converter), window_(converter, streams.output, streams.messages) {
+    : window_(converter, streams.output, streams.messages) {
   calculator_.SetDecimalMark(ReadDecimalMark());
   if (isatty(fileno(streams.input))) {
     input_ = std::make_unique<TTerminalInput>(calculator_, converter, window_, streams.input, streams.output,
@@ -37,7 +37,7 @@ int TConsole::Run() {
     }
     if (!line) return kExitSuccess;
     try {
-      window_.SetEditText(converter_.FromUtf8(*line));
+      window_.SetEditLine(*line);
       calculator_.Calculate(window_);
     } catch (const EOutputClosed&) {
       window_.ReportCurrentFailure();

@@ -34,7 +34,6 @@ class TConsole {
   int Run();
 
  private:
-  TWindows1252Converter& converter_;
   TCalculator calculator_;
   TConsoleWindow window_;
   std::unique_ptr<TLineInput> input_;

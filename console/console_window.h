@@ -25,10 +25,14 @@ class TConsoleWindow final : public TCalculatorWindow {
  public:
   TConsoleWindow(TWindows1252Converter& converter, std::FILE* transcript, std::FILE* messages) noexcept;
 
-  // Windows-1252, like every text of the window interface.
-  void SetEditText(std::string text) noexcept { edit_ = std::move(text); }
+  // The edit line holds the line just read, UTF-8 as read: the view must
+  // stay valid until the calculation on it has ended.
+  void SetEditLine(std::string_view utf8) noexcept { editLine_ = utf8; }
 
-  std::string EditText() const override { return edit_; }
+  // The edit line in Windows-1252, like every text of the window interface,
+  // converted at each call: the only copy of a long line is the one that the
+  // calculator keeps.
+  std::string EditText() const override { return converter_.FromUtf8(editLine_); }
   // The lines written so far.
   int LineCount() const override { return lineCount_; }
   // Writes the line in UTF-8 and flushes it. When the stream refuses it, the
@@ -56,7 +60,7 @@ class TConsoleWindow final : public TCalculatorWindow {
   std::FILE* messages_;
   bool visibleTranscript_;
   bool visibleMessages_;
-  std::string edit_;
+  std::string_view editLine_;
   int lineCount_ = 0;
 };
 

@@ -65,6 +65,13 @@ const std::error_category& InputFailureCategory() noexcept {
 TStreamInput::~TStreamInput() { std::free(buffer_); }
 
 std::optional<std::string_view> TStreamInput::Next() {
+  // A buffer grown for a long line goes back, rather than stay resident for
+  // the rest of the run.
+  if (capacity_ > kKeptCapacity) {
+    std::free(buffer_);
+    buffer_ = nullptr;
+    capacity_ = 0;
+  }
   // getdelim tells a line too long to hold by errno alone: the stream's
   // error flag stays clear, as at the end of input.
   errno = 0;

@@ -44,6 +44,9 @@ class TStreamInput final : public TLineInput {
   std::optional<std::string_view> Next() override;
 
  private:
+  // The buffer kept from one line to the next; a larger one is freed.
+  static constexpr std::size_t kKeptCapacity = std::size_t{1} << 20;
+
   std::FILE* stream_;
   char* buffer_ = nullptr;
   std::size_t capacity_ = 0;

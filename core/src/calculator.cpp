@@ -15,7 +15,7 @@ std::string UpperCase(std::string_view text) {
 }
 
 void TCalculator::Calculate(TCalculatorWindow& window) {
-  const std::string text = window.EditText();
+  std::string text = window.EditText();
   double value;
   try {
     value = Evaluate(ExpressionText(text), variables_);
@@ -30,10 +30,14 @@ void TCalculator::Calculate(TCalculatorWindow& window) {
   const char letter = RingLetter(entryCount_);
   variables_[letter] = value;
   variables_['Z'] = value;
-  expressions_[entryCount_ - 1] = text;
-  const std::string upper = UpperCase(text);
+  // The ring takes the text itself, not a copy: a long line is held once.
+  const std::string& kept = expressions_[entryCount_ - 1] = std::move(text);
+  // A text longer than a whole line makes FormatLine fail whatever its case,
+  // before it builds anything: it is not upper-cased for nothing.
+  const bool fits = kept.size() <= kMaxLineLength;
+  const std::string upper = fits ? UpperCase(kept) : std::string();
   if (window.LineCount() > 0) window.AppendLine("");
-  window.AppendLine(FormatLine("%s = %s", {letter, upper}, decimalMark_));
+  window.AppendLine(FormatLine("%s = %s", {letter, fits ? std::string_view(upper) : kept}, decimalMark_));
   window.AppendLine(FormatLine("%s = %g", {letter, value}, decimalMark_));
   window.MakeTopLine(window.LineCount() - 1);
 }

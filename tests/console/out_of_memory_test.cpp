@@ -55,41 +55,34 @@ void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(me
 namespace tessolo {
 namespace {
 
-struct Refusal {
-  const char* where;
-  int largeAllocation;
-};
-
-// The line is 2 MiB long: its first large allocation is its conversion, the
-// second the calculator's copy of the edit line.
+// The line is 2 MiB long: its one large allocation is its conversion to
+// Windows-1252, which Calculate asks the window for (EditText) and then
+// keeps in the ring.
 TEST(ConsoleOutOfMemory, ReportedWithoutMemoryThenTheNextLineIsCalculated) {
-  for (const Refusal& r : {Refusal{"in the conversion of the line", 1}, Refusal{"inside Calculate", 2}}) {
-    SCOPED_TRACE(r.where);
-    std::string input = "2+3\n" + std::string(2 * kLarge, '7') + "\nz*2\n";
-    std::FILE* in = fmemopen(input.data(), input.size(), "r");
-    char* output = nullptr;
-    std::size_t outputSize = 0;
-    std::FILE* out = open_memstream(&output, &outputSize);
-    std::FILE* messages = fopencookie(nullptr, "w", {nullptr, WriteMessage, nullptr, nullptr});
-    ASSERT_TRUE(in != nullptr && out != nullptr && messages != nullptr);
-    std::setvbuf(messages, nullptr, _IONBF, 0);
-    messageLength = 0;
-    refusals = 0;
-    {
-      TWindows1252Converter converter;
-      TConsole console({in, out, messages}, converter);
-      largeToRefuse = r.largeAllocation;
-      EXPECT_EQ(console.Run(), 0);
-      largeToRefuse = 0;
-    }
-    std::fclose(in);
-    std::fclose(out);
-    std::fclose(messages);
-    EXPECT_EQ(refusals, 1);
-    EXPECT_EQ(std::string(messageText, messageLength), "Tessolo : Plus de m\xC3\xA9moire.\n");
-    EXPECT_EQ(std::string(output, outputSize), "P = 2+3\nP = 5\n\nQ = Z*2\nQ = 10\n");
-    std::free(output);
+  std::string input = "2+3\n" + std::string(2 * kLarge, '7') + "\nz*2\n";
+  std::FILE* in = fmemopen(input.data(), input.size(), "r");
+  char* output = nullptr;
+  std::size_t outputSize = 0;
+  std::FILE* out = open_memstream(&output, &outputSize);
+  std::FILE* messages = fopencookie(nullptr, "w", {nullptr, WriteMessage, nullptr, nullptr});
+  ASSERT_TRUE(in != nullptr && out != nullptr && messages != nullptr);
+  std::setvbuf(messages, nullptr, _IONBF, 0);
+  messageLength = 0;
+  refusals = 0;
+  {
+    TWindows1252Converter converter;
+    TConsole console({in, out, messages}, converter);
+    largeToRefuse = 1;
+    EXPECT_EQ(console.Run(), 0);
+    largeToRefuse = 0;
   }
+  std::fclose(in);
+  std::fclose(out);
+  std::fclose(messages);
+  EXPECT_EQ(refusals, 1);
+  EXPECT_EQ(std::string(messageText, messageLength), "Tessolo : Plus de m\xC3\xA9moire.\n");
+  EXPECT_EQ(std::string(output, outputSize), "P = 2+3\nP = 5\n\nQ = Z*2\nQ = 10\n");
+  std::free(output);
 }
 
 }  // namespace
