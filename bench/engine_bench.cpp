@@ -23,19 +23,19 @@ using namespace tessolo;
 const std::vector<double>& Doubles() {
   static const std::vector<double> values = [] {
     std::mt19937_64 random(7);
-    std::vector<double> v;
-    while (v.size() < 10000) {
-      switch (v.size() % 4) {
-        case 0: v.push_back(static_cast<double>(random() % 100000)); break;
-        case 1: v.push_back(static_cast<double>(random() % 100000) / 1000); break;
-        case 2: v.push_back(static_cast<double>(random() % 1000) / static_cast<double>(1 + random() % 999)); break;
+    std::vector<double> doubles;
+    while (doubles.size() < 10000) {
+      switch (doubles.size() % 4) {
+        case 0: doubles.push_back(static_cast<double>(random() % 100000)); break;
+        case 1: doubles.push_back(static_cast<double>(random() % 100000) / 1000); break;
+        case 2: doubles.push_back(static_cast<double>(random() % 1000) / static_cast<double>(1 + random() % 999)); break;
         default: {
           const double x = std::bit_cast<double>(random());
-          if (std::isfinite(x)) v.push_back(x);
+          if (std::isfinite(x)) doubles.push_back(x);
         }
       }
     }
-    return v;
+    return doubles;
   }();
   return values;
 }
@@ -43,9 +43,9 @@ const std::vector<double>& Doubles() {
 // The same doubles as literals, as the general format writes them.
 const std::vector<std::string>& Literals() {
   static const std::vector<std::string> texts = [] {
-    std::vector<std::string> t;
-    for (double x : Doubles()) t.push_back(GeneralNumberText(x, '.'));
-    return t;
+    std::vector<std::string> written;
+    for (double x : Doubles()) written.push_back(GeneralNumberText(x, '.'));
+    return written;
   }();
   return texts;
 }

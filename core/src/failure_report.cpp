@@ -23,16 +23,16 @@ std::string Demangled(const std::type_info* type) {
 
 }  // namespace
 
-FailureDescription DescribeFailure(std::exception_ptr failure) {
+TFailureDescription DescribeFailure(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
-  } catch (const Exception& e) {
-    return {e.ClassName(), e.Message()};
+  } catch (const Exception& failure) {
+    return {failure.ClassName(), failure.Message()};
   } catch (const std::bad_alloc&) {
     const EOutOfMemory outOfMemory;
     return {outOfMemory.ClassName(), outOfMemory.Message()};
-  } catch (const std::exception& e) {
-    return {Demangled(&typeid(e)), std::string(e.what())};
+  } catch (const std::exception& failure) {
+    return {Demangled(&typeid(failure)), std::string(failure.what())};
   } catch (...) {
     return {Demangled(abi::__cxa_current_exception_type()), std::nullopt};
   }
@@ -44,7 +44,7 @@ std::string FailureText(std::string_view message) {
   return text;
 }
 
-std::string StartupFailureText(const FailureDescription& failure, std::string_view programPath,
+std::string StartupFailureText(const TFailureDescription& failure, std::string_view programPath,
                                std::uint32_t codeAddress) {
   std::string_view file = programPath.substr(programPath.rfind('/') + 1);
   file = file.substr(0, 63);

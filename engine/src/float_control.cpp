@@ -7,9 +7,13 @@
 namespace tessolo {
 
 namespace {
+// Faults are the unmasked conditions of DefaultFloatControl.
+static_assert((DefaultFloatControl & x87::kAllFlags) == (x87::kAllFlags & ~x87::kFaults));
 // The three faults are masked in hardware: they are read from the flags.
 constexpr std::uint16_t kLoadedControlWord = DefaultFloatControl | x87::kFaults;
-// SSE: every exception masked, round to nearest, no flag set.
+// SSE: every exception masked (bits 7-12, 0x1F80), round to nearest
+// (bits 13-14 clear), no flag set (bits 0-5 clear), subnormals kept
+// (bits 6 and 15 clear).
 constexpr std::uint32_t kDefaultMxcsr = 0x1F80;
 }  // namespace
 

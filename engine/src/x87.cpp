@@ -7,35 +7,35 @@ namespace tessolo::x87 {
 
 // In AT&T syntax "fsub %st(1), %st" is st(0) = st(0) - st(1): the forms with
 // st(0) as destination have the operand order of their Intel spelling.
-#define TESSOLO_X87_BINARY(load, instruction, store, out, a, b)   \
-  ClearPendingFaults();                                          \
-  asm volatile(load " %[rhs]\n\t" load " %[lhs]\n\t"              \
-               instruction " %%st(1), %%st\n\t" store " %[res]\n\t" \
-               "fstp %%st(0)\n\t"                                 \
-               "fnstsw %[sw]"                                     \
-               : [res] "=m"(out), [sw] "=am"(status)              \
-               : [lhs] "m"(a), [rhs] "m"(b))
+#define TESSOLO_X87_BINARY(load, instruction, store, result, left, right) \
+  ClearPendingFaults();                                                 \
+  asm volatile(load " %[rhs]\n\t" load " %[lhs]\n\t"                     \
+               instruction " %%st(1), %%st\n\t" store " %[res]\n\t"        \
+               "fstp %%st(0)\n\t"                                        \
+               "fnstsw %[sw]"                                            \
+               : [res] "=m"(result), [sw] "=am"(status)                  \
+               : [lhs] "m"(left), [rhs] "m"(right))
 
-__attribute__((noinline)) std::uint16_t ToDouble(TOperation op, double a, double b,
-                                                 double& out) noexcept {
+__attribute__((noinline)) std::uint16_t ToDouble(TOperation operation, double left, double right,
+                                                 double& result) noexcept {
   std::uint16_t status = 0;
-  switch (op) {
-    case TOperation::kAdd: TESSOLO_X87_BINARY("fldl", "fadd", "fstpl", out, a, b); break;
-    case TOperation::kSubtract: TESSOLO_X87_BINARY("fldl", "fsub", "fstpl", out, a, b); break;
-    case TOperation::kMultiply: TESSOLO_X87_BINARY("fldl", "fmul", "fstpl", out, a, b); break;
-    case TOperation::kDivide: TESSOLO_X87_BINARY("fldl", "fdiv", "fstpl", out, a, b); break;
+  switch (operation) {
+    case TOperation::kAdd: TESSOLO_X87_BINARY("fldl", "fadd", "fstpl", result, left, right); break;
+    case TOperation::kSubtract: TESSOLO_X87_BINARY("fldl", "fsub", "fstpl", result, left, right); break;
+    case TOperation::kMultiply: TESSOLO_X87_BINARY("fldl", "fmul", "fstpl", result, left, right); break;
+    case TOperation::kDivide: TESSOLO_X87_BINARY("fldl", "fdiv", "fstpl", result, left, right); break;
   }
   return status;
 }
 
 #undef TESSOLO_X87_BINARY
 
-__attribute__((noinline)) std::uint16_t RoundToDouble(long double v, double& out) noexcept {
+__attribute__((noinline)) std::uint16_t RoundToDouble(long double value, double& result) noexcept {
   std::uint16_t status;
   ClearPendingFaults();
-  asm volatile("fldt %[v]\n\tfstpl %[res]\n\tfnstsw %[sw]"
-               : [res] "=m"(out), [sw] "=am"(status)
-               : [v] "m"(v));
+  asm volatile("fldt %[value]\n\tfstpl %[res]\n\tfnstsw %[sw]"
+               : [res] "=m"(result), [sw] "=am"(status)
+               : [value] "m"(value));
   return status;
 }
 

@@ -13,7 +13,8 @@
 
 namespace tessolo::x87 {
 
-// Exception flags of the status word (and mask bits of the control word).
+// Exception flags of the status word, bits 0 to 5 (and the mask bits of
+// the control word, at the same places).
 inline constexpr std::uint16_t kInvalid = 0x01;
 inline constexpr std::uint16_t kDenormal = 0x02;
 inline constexpr std::uint16_t kZeroDivide = 0x04;
@@ -26,11 +27,11 @@ inline constexpr std::uint16_t kFaults = kInvalid | kZeroDivide | kOverflow;
 
 enum class TOperation { kAdd, kSubtract, kMultiply, kDivide };
 
-// a op b with a 64-bit significand, then rounded to double into out.
-// Gives the status word.
-std::uint16_t ToDouble(TOperation op, double a, double b, double& out) noexcept;
-// v rounded to double into out.
-std::uint16_t RoundToDouble(long double v, double& out) noexcept;
+// left op right with a 64-bit significand, then rounded to double into
+// result. Gives the status word.
+std::uint16_t ToDouble(TOperation operation, double left, double right, double& result) noexcept;
+// value rounded to double into result.
+std::uint16_t RoundToDouble(long double value, double& result) noexcept;
 
 // A chain of extended steps whose flags are read at its end: clear any
 // pending fault flag, take the steps, read the status word. Every piece is
@@ -48,20 +49,21 @@ inline void ClearPendingFaults() noexcept {
     asm volatile("fnclex");
   }
 }
-// v * f and v / f, rounded to extended.
-inline long double MultiplyStep(long double v, long double f) noexcept {
-  asm volatile("fmul %%st(1), %%st" : "+t"(v) : "u"(f));
-  return v;
+// value * factor and value / factor, rounded to extended.
+inline long double MultiplyStep(long double value, long double factor) noexcept {
+  asm volatile("fmul %%st(1), %%st" : "+t"(value) : "u"(factor));
+  return value;
 }
-inline long double DivideStep(long double v, long double f) noexcept {
-  asm volatile("fdiv %%st(1), %%st" : "+t"(v) : "u"(f));
-  return v;
+inline long double DivideStep(long double value, long double factor) noexcept {
+  asm volatile("fdiv %%st(1), %%st" : "+t"(value) : "u"(factor));
+  return value;
 }
 
-// v rounded to an integer by the current rounding mode (nearest, ties to even).
-inline long double RoundToInteger(long double v) noexcept {
-  asm("frndint" : "+t"(v));
-  return v;
+// value rounded to an integer by the current rounding mode (nearest, ties
+// to even).
+inline long double RoundToInteger(long double value) noexcept {
+  asm("frndint" : "+t"(value));
+  return value;
 }
 
 // Throws the failure of the first fault among the status flags, after

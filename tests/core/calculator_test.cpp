@@ -28,7 +28,7 @@ class CalculatorTest : public ::testing::Test {
   double Variable(char letter) const { return calculator_.Variables()[letter]; }
 
   TCalculator calculator_;
-  testing::FakeWindow window_;
+  testing::TFakeWindow window_;
 };
 
 TEST_F(CalculatorTest, WorkedSequence) {
@@ -192,11 +192,11 @@ TEST_F(CalculatorTest, ZAndTheRingSurviveFailures) {
 // A transcript that refuses a line: the failure passes out, the lines
 // before it stay, nothing is scrolled.
 TEST_F(CalculatorTest, RefusedLinePassesOut) {
-  class FullWindow : public testing::FakeWindow {
+  class TFullWindow : public testing::TFakeWindow {
    public:
     void AppendLine(std::string_view line) override {
       if (lines.size() >= 3) throw EOutOfResources();
-      FakeWindow::AppendLine(line);
+      TFakeWindow::AppendLine(line);
     }
   } full;
   full.edit = "1";

@@ -11,21 +11,21 @@ namespace tessolo {
 namespace {
 
 template <typename Failure>
-FailureDescription Describe(Failure failure) {
+TFailureDescription Describe(Failure failure) {
   return DescribeFailure(std::make_exception_ptr(failure));
 }
 
 TEST(DescribeFailure, KindsAndMessages) {
-  const FailureDescription zero = Describe(EZeroDivide());
+  const TFailureDescription zero = Describe(EZeroDivide());
   EXPECT_EQ(zero.className, "EZeroDivide");
   EXPECT_EQ(zero.message, "Division flottante par z\xE9ro");
-  const FailureDescription memory = Describe(std::bad_alloc());
+  const TFailureDescription memory = Describe(std::bad_alloc());
   EXPECT_EQ(memory.className, "EOutOfMemory");
   EXPECT_EQ(memory.message, "Plus de m\xE9moire");
-  const FailureDescription runtime = Describe(std::runtime_error("no display"));
+  const TFailureDescription runtime = Describe(std::runtime_error("no display"));
   EXPECT_EQ(runtime.className, "std::runtime_error");
   EXPECT_EQ(runtime.message, "no display");
-  const FailureDescription other = Describe(42);
+  const TFailureDescription other = Describe(42);
   EXPECT_EQ(other.className, "int");
   EXPECT_FALSE(other.message.has_value());
 }

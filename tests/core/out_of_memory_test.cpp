@@ -28,7 +28,7 @@ TEST(OutOfMemory, DescribedWithoutAllocating) {
   counting = true;
   allocations = 0;
   {
-    const FailureDescription description = DescribeFailure(failure);
+    const TFailureDescription description = DescribeFailure(failure);
     counting = false;
     EXPECT_EQ(description.className, "EOutOfMemory");
     EXPECT_EQ(description.message, "Plus de m\xE9moire");

@@ -32,12 +32,12 @@ const std::string kZeroDivide = "EZeroDivide: Division flottante par z\xE9ro";
 const std::string kInvalidOp = "EInvalidOp: Op\xE9ration flottante incorrecte";
 const std::string kOverflow = "EOverflow: D\xE9" "bordement flottant";
 
-struct ValueRow {
+struct TValueRow {
   const char* text;
   double value;
 };
 
-const ValueRow kValues[] = {
+const TValueRow kValues[] = {
     {"2+3*4", 14},
     {"2*(3+4)", 14},
     {"8/2/2", 2},
@@ -83,18 +83,18 @@ const ValueRow kValues[] = {
 };
 
 TEST(Evaluate, Values) {
-  for (const ValueRow& row : kValues) {
+  for (const TValueRow& row : kValues) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(Outcome(row.text), Hex(row.value));
   }
 }
 
-struct FailureRow {
+struct TFailureRow {
   const char* text;
   const std::string& outcome;
 };
 
-const FailureRow kFailures[] = {
+const TFailureRow kFailures[] = {
     {"--3", kIncorrecte},
     {"2*-3", kIncorrecte},
     {"2--3", kIncorrecte},
@@ -144,7 +144,7 @@ const FailureRow kFailures[] = {
 };
 
 TEST(Evaluate, Failures) {
-  for (const FailureRow& row : kFailures) {
+  for (const TFailureRow& row : kFailures) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(Outcome(row.text), row.outcome);
   }
@@ -178,13 +178,13 @@ TEST(Evaluate, NoFaultLeftPendingAfterAFault) {
 }
 
 TEST(FindSplitOperator, Positions) {
-  struct Row {
+  struct TRow {
     const char* text;
     std::size_t position;
   };
-  for (const Row& row : {Row{"1+2+3", 4}, Row{"1*2+3", 4}, Row{"1+2*3", 2}, Row{"1*2/3", 4},
-                         Row{"(1+2)*3", 6}, Row{"-2*3", 1}, Row{"-2+3", 3}, Row{"2+", 2},
-                         Row{"(1)-(2)", 4}, Row{"+-", 2}}) {
+  for (const TRow& row : {TRow{"1+2+3", 4}, TRow{"1*2+3", 4}, TRow{"1+2*3", 2}, TRow{"1*2/3", 4},
+                          TRow{"(1+2)*3", 6}, TRow{"-2*3", 1}, TRow{"-2+3", 3}, TRow{"2+", 2},
+                          TRow{"(1)-(2)", 4}, TRow{"+-", 2}}) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(FindSplitOperator(ExpressionText(row.text)), row.position);
   }

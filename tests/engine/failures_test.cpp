@@ -10,12 +10,12 @@ namespace {
 
 // Each kind with its base, its class name and its message (Windows-1252).
 TEST(FailureKinds, NamesMessagesAndBases) {
-  struct Row {
+  struct TRow {
     std::unique_ptr<Exception> failure;
     const char* className;
     std::string message;
   };
-  Row rows[] = {
+  TRow rows[] = {
       {std::make_unique<EInvalidOp>(), "EInvalidOp", "Op\xE9ration flottante incorrecte"},
       {std::make_unique<EZeroDivide>(), "EZeroDivide", "Division flottante par z\xE9ro"},
       {std::make_unique<EOverflow>(), "EOverflow", "D\xE9" "bordement flottant"},
@@ -27,7 +27,7 @@ TEST(FailureKinds, NamesMessagesAndBases) {
        "Mauvaise disposition des parenth\xE8ses"},
       {std::make_unique<Exception>("x"), "Exception", "x"},
   };
-  for (const Row& row : rows) {
+  for (const TRow& row : rows) {
     SCOPED_TRACE(row.className);
     EXPECT_STREQ(row.failure->ClassName(), row.className);
     EXPECT_EQ(row.failure->Message(), row.message);

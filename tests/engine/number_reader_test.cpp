@@ -21,13 +21,13 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // The double that Evaluate makes of a whole text that is a literal.
 double Literal(std::string_view text) { return Evaluate(ExpressionText(text), TVariables{}); }
 
-struct LiteralRow {
+struct TLiteralRow {
   const char* text;
   double value;
 };
 
 // Rows where the double is fixed to the bit.
-const LiteralRow kLiterals[] = {
+const TLiteralRow kLiterals[] = {
     {"5", 5},
     {"+5", 5},
     {"005", 5},
@@ -74,7 +74,7 @@ const LiteralRow kLiterals[] = {
 };
 
 TEST(ReadNumber, LiteralsGiveTheirDoubleBitForBit) {
-  for (const LiteralRow& row : kLiterals) {
+  for (const TLiteralRow& row : kLiterals) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(Hex(Literal(row.text)), Hex(row.value));
   }

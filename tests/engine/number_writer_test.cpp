@@ -20,12 +20,12 @@ using testing::Hex;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-struct WriterRow {
+struct TWriterRow {
   double value;
   const char* text;
 };
 
-const WriterRow kWriter[] = {
+const TWriterRow kWriter[] = {
     {5, "5"},
     {-2.5, "-2.5"},
     {0x1.999999999999ap-4, "0.1"},
@@ -68,7 +68,7 @@ const WriterRow kWriter[] = {
 };
 
 TEST(GeneralNumberText, Table) {
-  for (const WriterRow& row : kWriter) {
+  for (const TWriterRow& row : kWriter) {
     SCOPED_TRACE(Hex(row.value));
     EXPECT_EQ(GeneralNumberText(row.value, '.'), row.text);
   }
@@ -96,20 +96,23 @@ std::string Rounded15(double x) {
   for (const char* p = buffer; *p != 'e'; ++p) {
     if (*p != '.') digits += *p;
   }
-  const int X = std::atoi(std::strchr(buffer, 'e') + 1) + 1;
+  // X in |x| = 0.D * 10^X.
+  const int decimalExponent = std::atoi(std::strchr(buffer, 'e') + 1) + 1;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   std::string text = x < 0 ? "-" : "";
-  if (X > 15 || X < -3) {
+  if (decimalExponent > 15 || decimalExponent < -3) {
     text += digits.substr(0, 1);
     if (digits.size() > 1) text.append(".").append(digits, 1);
-    text.append("E").append(std::to_string(X - 1));
-  } else if (X >= 1) {
-    std::string whole = digits.substr(0, std::min<std::size_t>(X, digits.size()));
-    whole.resize(X, '0');
+    text.append("E").append(std::to_string(decimalExponent - 1));
+  } else if (decimalExponent >= 1) {
+    std::string whole = digits.substr(0, std::min<std::size_t>(decimalExponent, digits.size()));
+    whole.resize(decimalExponent, '0');
     text += whole;
-    if (digits.size() > static_cast<std::size_t>(X)) text.append(".").append(digits, X);
+    if (digits.size() > static_cast<std::size_t>(decimalExponent)) {
+      text.append(".").append(digits, decimalExponent);
+    }
   } else {
-    text.append("0.").append(-X, '0').append(digits);
+    text.append("0.").append(-decimalExponent, '0').append(digits);
   }
   return text;
 }

@@ -42,7 +42,7 @@ namespace {
 
 constexpr std::size_t kLongestEditText = 10000;
 
-struct Snapshot {
+struct TSnapshot {
   int entryCount;
   int recallIndex;
   std::array<std::string, TCalculator::kSlots> expressions;
@@ -51,7 +51,7 @@ struct Snapshot {
   std::size_t topLineRequests;
   std::size_t dialogs;
 
-  Snapshot(const TCalculator& calculator, const testing::FakeWindow& window)
+  TSnapshot(const TCalculator& calculator, const testing::TFakeWindow& window)
       : entryCount(calculator.EntryCount()),
         recallIndex(calculator.RecallIndex()),
         lineCount(window.lines.size()),
@@ -60,7 +60,7 @@ struct Snapshot {
     for (int slot = 1; slot <= TCalculator::kSlots; ++slot) expressions[slot - 1] = calculator.Expression(slot);
     for (char letter = 'A'; letter <= 'Z'; ++letter) variables[letter - 'A'] = Bits(calculator.Variables()[letter]);
   }
-  bool operator==(const Snapshot&) const = default;
+  bool operator==(const TSnapshot&) const = default;
 };
 
 int NextSlot(int slot) { return slot == TCalculator::kSlots ? 1 : slot + 1; }
@@ -74,9 +74,9 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-class Session {
+class TSession {
  public:
-  explicit Session(std::string_view input) : input_(input) {}
+  explicit TSession(std::string_view input) : input_(input) {}
 
   void Type(std::string_view text) { window_.edit.assign(text.substr(0, kLongestEditText)); }
   void Append(std::string_view text, int times) {
@@ -86,20 +86,20 @@ class Session {
   }
 
   void Enter() {
-    const Snapshot before(calculator_, window_);
+    const TSnapshot before(calculator_, window_);
     const std::string text = window_.edit;
-    const Outcome expected = EvaluateChecked(std::string_view(text).substr(0, ExpressionText::kMaxLength),
+    const TOutcome expected = EvaluateChecked(std::string_view(text).substr(0, ExpressionText::kMaxLength),
                                              calculator_.Variables());
-    Outcome::Kind passedOut = Outcome::kValue;
+    TOutcome::TKind passedOut = TOutcome::kValue;
     bool convertError = false;
     try {
       calculator_.Calculate(window_);
     } catch (const EInvalidOp&) {
-      passedOut = Outcome::kInvalidOp;
+      passedOut = TOutcome::kInvalidOp;
     } catch (const EZeroDivide&) {
-      passedOut = Outcome::kZeroDivide;
+      passedOut = TOutcome::kZeroDivide;
     } catch (const EOverflow&) {
-      passedOut = Outcome::kOverflow;
+      passedOut = TOutcome::kOverflow;
     } catch (const EConvertError&) {
       convertError = true;
     } catch (const std::exception& failure) {
@@ -108,25 +108,25 @@ class Session {
     CheckFloatState("Calculate", text);
     CheckTranscript(before, text);
 
-    Snapshot after(calculator_, window_);
+    TSnapshot after(calculator_, window_);
     switch (expected.kind) {
-      case Outcome::kMalformed:
-        if (passedOut != Outcome::kValue || convertError) Fail("a malformed text passed a failure out", text);
+      case TOutcome::kMalformed:
+        if (passedOut != TOutcome::kValue || convertError) Fail("a malformed text passed a failure out", text);
         if (window_.dialogs.size() != before.dialogs + 1 || window_.dialogs.back() != expected.message) {
           Fail("a malformed text did not show its message " + Quoted(expected.message), text);
         }
         after.dialogs = before.dialogs;
         if (!(after == before)) Fail("a malformed text changed the state", text);
         return;
-      case Outcome::kInvalidOp:
-      case Outcome::kZeroDivide:
-      case Outcome::kOverflow:
+      case TOutcome::kInvalidOp:
+      case TOutcome::kZeroDivide:
+      case TOutcome::kOverflow:
         if (passedOut != expected.kind) Fail("Calculate did not pass out " + expected.Describe(), text);
         if (!(after == before)) Fail("a fault changed the state", text);
         return;
-      case Outcome::kValue: break;
+      case TOutcome::kValue: break;
     }
-    if (passedOut != Outcome::kValue) Fail("Calculate failed where Evaluate gives " + expected.Describe(), text);
+    if (passedOut != TOutcome::kValue) Fail("Calculate failed where Evaluate gives " + expected.Describe(), text);
     if (convertError != (text.size() >= 4093)) {
       Fail(convertError ? "EConvertError for an expression line of 4096 characters or less"
                         : "no EConvertError for an expression line over 4096 characters",
@@ -137,7 +137,7 @@ class Session {
     const char letter = TCalculator::RingLetter(slot);
     if (after.entryCount != slot) Fail("EntryCount did not move to the next ring slot", text);
     if (after.recallIndex != slot) Fail("RecallIndex is not EntryCount after a calculation", text);
-    Snapshot stored = before;
+    TSnapshot stored = before;
     stored.entryCount = slot;
     stored.recallIndex = slot;
     stored.expressions[slot - 1] = text;
@@ -166,10 +166,10 @@ class Session {
   }
 
   void Up() {
-    const Snapshot before(calculator_, window_);
+    const TSnapshot before(calculator_, window_);
     const std::optional<std::string> recalled = calculator_.RecallPrevious();
     CheckFloatState("RecallPrevious", input_);
-    Snapshot after(calculator_, window_);
+    TSnapshot after(calculator_, window_);
     if (before.recallIndex == 0) {
       if (recalled) Fail("Up gave a text before any recall position", input_);
       if (!(after == before)) Fail("Up changed the state before any recall position", input_);
@@ -180,10 +180,10 @@ class Session {
   }
 
   void Down() {
-    const Snapshot before(calculator_, window_);
+    const TSnapshot before(calculator_, window_);
     const std::string recalled = calculator_.RecallNext();
     CheckFloatState("RecallNext", input_);
-    const Snapshot after(calculator_, window_);
+    const TSnapshot after(calculator_, window_);
     CheckRecall("Down", before, after, NextSlot(before.recallIndex == 0 ? TCalculator::kSlots : before.recallIndex),
                 recalled);
     window_.edit = recalled;
@@ -192,7 +192,7 @@ class Session {
  private:
   // A recall moves the recall position to slot, gives its text and
   // changes nothing else.
-  void CheckRecall(const std::string& key, const Snapshot& before, Snapshot after, int slot,
+  void CheckRecall(const std::string& key, const TSnapshot& before, TSnapshot after, int slot,
                    const std::optional<std::string>& recalled) {
     if (after.recallIndex != slot) Fail(key + " did not move the recall position to slot " + std::to_string(slot), input_);
     if (!recalled || *recalled != before.expressions[slot - 1]) Fail(key + " did not give the text of its slot", input_);
@@ -200,12 +200,12 @@ class Session {
     if (!(after == before)) Fail(key + " changed more than the recall position", input_);
   }
 
-  void CheckTranscript(const Snapshot& before, std::string_view text) {
+  void CheckTranscript(const TSnapshot& before, std::string_view text) {
     const std::vector<std::string>& lines = window_.lines;
     for (std::size_t i = before.lineCount; i < lines.size(); ++i) {
       if (lines[i].size() > kMaxLineLength) Fail("a transcript line over 4096 characters", text);
     }
-    const Snapshot now(calculator_, window_);
+    const TSnapshot now(calculator_, window_);
     if (now.entryCount < 0 || now.entryCount > TCalculator::kSlots || now.recallIndex < 0 ||
         now.recallIndex > TCalculator::kSlots) {
       Fail("EntryCount or RecallIndex outside 0..10", text);
@@ -220,7 +220,7 @@ class Session {
 
   std::string_view input_;
   TCalculator calculator_;
-  testing::FakeWindow window_;
+  testing::TFakeWindow window_;
 };
 
 }  // namespace
@@ -230,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace tessolo::fuzz;
   StartInput();
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  Session session(input);
+  TSession session(input);
   while (!input.empty()) {
     const std::size_t end = input.find('\n');
     const std::string_view line = input.substr(0, end);

@@ -60,12 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What the calculator hands to Evaluate: the first 255 characters.
   const std::string_view text = input.substr(0, ExpressionText::kMaxLength);
 
-  const Outcome outcome = EvaluateChecked(text, kVariables);
-  const Outcome again = EvaluateChecked(text, kVariables);
+  const TOutcome outcome = EvaluateChecked(text, kVariables);
+  const TOutcome again = EvaluateChecked(text, kVariables);
   if (!(again == outcome)) {
     Fail("Evaluate gives " + outcome.Describe() + ", then " + again.Describe(), text);
   }
-  if (outcome.kind == Outcome::kValue) CheckWrittenNumberReadsBack(outcome.value, text);
+  if (outcome.kind == TOutcome::kValue) CheckWrittenNumberReadsBack(outcome.value, text);
 
   // The first 8 bytes as a double, for the number writer on doubles that
   // expressions seldom reach: any exponent, subnormals, every fraction bit.
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (text.size() + 2 <= ExpressionText::kMaxLength && WellNested(text)) {
     const std::string enclosed = "(" + std::string(text) + ")";
-    const Outcome inside = EvaluateChecked(enclosed, kVariables);
+    const TOutcome inside = EvaluateChecked(enclosed, kVariables);
     if (!(inside == outcome)) {
       Fail("Evaluate gives " + outcome.Describe() + ", but " + inside.Describe() + " inside parentheses", text);
     }

@@ -100,7 +100,7 @@ void CheckFloatState(std::string_view after, std::string_view text) {
   if (X87TagWord() != 0xFFFF) Fail(std::string(after) + ": x87 registers left in use", text);
 }
 
-std::string Outcome::Describe() const {
+std::string TOutcome::Describe() const {
   switch (kind) {
     case kValue: {
       char hex[40];
@@ -115,27 +115,27 @@ std::string Outcome::Describe() const {
   return "?";
 }
 
-bool operator==(const Outcome& a, const Outcome& b) {
+bool operator==(const TOutcome& a, const TOutcome& b) {
   return a.kind == b.kind && Bits(a.value) == Bits(b.value) && a.message == b.message;
 }
 
-Outcome EvaluateChecked(std::string_view text, const TVariables& variables) {
-  Outcome outcome;
+TOutcome EvaluateChecked(std::string_view text, const TVariables& variables) {
+  TOutcome outcome;
   try {
     outcome.value = Evaluate(ExpressionText(text), variables);
     if (std::isnan(outcome.value)) Fail("Evaluate gave a NaN", text);
   } catch (const EExpressionIncorrecte& failure) {
-    outcome.kind = Outcome::kMalformed;
+    outcome.kind = TOutcome::kMalformed;
     outcome.message = failure.Message();
     if (outcome.message != message::kExpressionIncorrecte && outcome.message != message::kParentheses) {
       Fail("EExpressionIncorrecte with a message of its own: " + Quoted(outcome.message), text);
     }
   } catch (const EInvalidOp&) {
-    outcome.kind = Outcome::kInvalidOp;
+    outcome.kind = TOutcome::kInvalidOp;
   } catch (const EZeroDivide&) {
-    outcome.kind = Outcome::kZeroDivide;
+    outcome.kind = TOutcome::kZeroDivide;
   } catch (const EOverflow&) {
-    outcome.kind = Outcome::kOverflow;
+    outcome.kind = TOutcome::kOverflow;
   } catch (const std::exception& failure) {
     Fail(std::string("Evaluate let out a failure of another kind: ") + failure.what(), text);
   } catch (...) {
@@ -148,7 +148,7 @@ Outcome EvaluateChecked(std::string_view text, const TVariables& variables) {
 void CheckWrittenNumberReadsBack(double x, std::string_view input) {
   const std::string written = GeneralNumberText(x, '.');
   CheckFloatState("GeneralNumberText", input);
-  const std::string context = " (" + written + " for the double " + Outcome{Outcome::kValue, x, {}}.Describe() +
+  const std::string context = " (" + written + " for the double " + TOutcome{TOutcome::kValue, x, {}}.Describe() +
                               ", from the input)";
   if (written.empty() || written.size() > kMaxGeneralNumberText) {
     Fail("GeneralNumberText wrote " + std::to_string(written.size()) + " characters" + context, input);
@@ -182,8 +182,8 @@ void CheckWrittenNumberReadsBack(double x, std::string_view input) {
   }
   if (GeneralNumberText(x, ',') != withComma) Fail("the decimal mark is not the one given" + context, input);
 
-  const Outcome back = EvaluateChecked(written, TVariables{});
-  if (back.kind == Outcome::kOverflow) {
+  const TOutcome back = EvaluateChecked(written, TVariables{});
+  if (back.kind == TOutcome::kOverflow) {
     // The largest doubles round, at 15 digits, to a text above the double
     // range: that text alone may not read back.
     if (written != "1.79769313486232E308" && written != "-1.79769313486232E308") {
@@ -191,7 +191,7 @@ void CheckWrittenNumberReadsBack(double x, std::string_view input) {
     }
     return;
   }
-  if (back.kind != Outcome::kValue) {
+  if (back.kind != TOutcome::kValue) {
     Fail("the written number does not read back: " + back.Describe() + context, input);
   }
   const std::string rewritten = GeneralNumberText(back.value, '.');

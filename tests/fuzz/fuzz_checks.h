@@ -28,20 +28,20 @@ void CheckFloatState(std::string_view after, std::string_view text);
 
 // What an evaluation ends with: a value, or the kind of its failure and,
 // for a malformed text, its message.
-struct Outcome {
-  enum Kind { kValue, kMalformed, kInvalidOp, kZeroDivide, kOverflow };
-  Kind kind = kValue;
+struct TOutcome {
+  enum TKind { kValue, kMalformed, kInvalidOp, kZeroDivide, kOverflow };
+  TKind kind = kValue;
   double value = 0;
   std::string message;
 
   std::string Describe() const;
 };
-bool operator==(const Outcome& a, const Outcome& b);  // values bit for bit
+bool operator==(const TOutcome& a, const TOutcome& b);  // values bit for bit
 
 // Evaluate on text, the float state checked after it. Only the failure
 // kinds of the evaluator pass; any other failure, a message that is not
 // one of the two of a malformed text, or a NaN value fails the check.
-Outcome EvaluateChecked(std::string_view text, const TVariables& variables);
+TOutcome EvaluateChecked(std::string_view text, const TVariables& variables);
 
 // A value line's number: for a finite x, the text that GeneralNumberText
 // writes with "." evaluates to a double written the same way; it carries

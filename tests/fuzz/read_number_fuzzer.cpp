@@ -24,7 +24,7 @@
 namespace tessolo::fuzz {
 namespace {
 
-struct Reading {
+struct TReading {
   bool overflow = false;
   std::optional<long double> value;
 };
@@ -34,13 +34,13 @@ bool SameBits(long double a, long double b) {
   return std::memcmp(&a, &b, TExtendedTraits::kValueBytes) == 0;
 }
 
-bool operator==(const Reading& a, const Reading& b) {
+bool operator==(const TReading& a, const TReading& b) {
   return a.overflow == b.overflow && a.value.has_value() == b.value.has_value() &&
          (!a.value || SameBits(*a.value, *b.value));
 }
 
-Reading Read(const ExpressionText& text) {
-  Reading reading;
+TReading Read(const ExpressionText& text) {
+  TReading reading;
   try {
     reading.value = ReadNumber(text);
   } catch (const EOverflow&) {
@@ -56,7 +56,7 @@ Reading Read(const ExpressionText& text) {
 // The parts of a literal: [blanks] [sign] digits ["." digits] [E [sign] digits].
 const std::regex kLiteral(" *([+-]?)([0-9]*)(\\.([0-9]*))?([Ee]([+-]?)([0-9]+))?");
 
-struct Literal {
+struct TLiteral {
   bool negative = false;
   bool zero = true;         // no digit of the number but "0"
   int significantDigits = 0;  // from the first digit that is not "0"
@@ -64,13 +64,13 @@ struct Literal {
   std::string number;       // the text after the blanks
 };
 
-std::optional<Literal> ParseLiteral(std::string_view text) {
+std::optional<TLiteral> ParseLiteral(std::string_view text) {
   std::match_results<std::string_view::const_iterator> parts;
   if (!std::regex_match(text.begin(), text.end(), parts, kLiteral)) return std::nullopt;
   // Something must follow the blanks and the sign, and the text must not end in ".".
   if (parts[2].length() == 0 && !parts[3].matched && !parts[5].matched) return std::nullopt;
   if (text.back() == '.') return std::nullopt;
-  Literal literal;
+  TLiteral literal;
   literal.negative = parts[1] == "-";
   const std::string digits = parts[2].str() + parts[4].str();
   const std::size_t first = digits.find_first_not_of('0');
@@ -87,12 +87,12 @@ std::optional<Literal> ParseLiteral(std::string_view text) {
 // Bound on the relative error of the reader: digits past the 19th are
 // each rounded twice (V * 10, V + d); the up to three table entries and
 // the up to three products or quotients once each; and strtold once.
-long double RelativeBound(const Literal& literal) {
+long double RelativeBound(const TLiteral& literal) {
   const int roundedDigits = literal.significantDigits > 19 ? literal.significantDigits - 19 : 0;
   return (2 * roundedDigits + 8) * TExtendedTraits::kUnitRoundoff;
 }
 
-void CheckAgainstStrtold(const Literal& literal, const Reading& reading, std::string_view input) {
+void CheckAgainstStrtold(const TLiteral& literal, const TReading& reading, std::string_view input) {
   const long double reference = std::strtold(literal.number.c_str(), nullptr);
   const long double bound = RelativeBound(literal);
   const long double nearTop = std::numeric_limits<long double>::max() * (1 - bound);
@@ -117,23 +117,23 @@ void CheckAgainstStrtold(const Literal& literal, const Reading& reading, std::st
 
 // The double that Evaluate must make of the extended value: the nearest
 // one, or the overflow fault from half a unit above the largest double.
-void CheckEvaluateRounds(const ExpressionText& text, const Reading& reading) {
-  const Outcome outcome = EvaluateChecked(text.View(), TVariables{});
+void CheckEvaluateRounds(const ExpressionText& text, const TReading& reading) {
+  const TOutcome outcome = EvaluateChecked(text.View(), TVariables{});
   if (reading.overflow) {
-    if (outcome.kind != Outcome::kOverflow) Fail("Evaluate gives " + outcome.Describe() + " where the reader overflows", text.View());
+    if (outcome.kind != TOutcome::kOverflow) Fail("Evaluate gives " + outcome.Describe() + " where the reader overflows", text.View());
     return;
   }
   const long double value = *reading.value;
   constexpr long double kOverflowThreshold = 0x1.fffffffffffff8p+1023L;
   if (std::isfinite(value) && std::fabs(value) >= kOverflowThreshold) {
-    if (outcome.kind != Outcome::kOverflow) Fail("Evaluate gives " + outcome.Describe() + " for a literal beyond the double range", text.View());
+    if (outcome.kind != TOutcome::kOverflow) Fail("Evaluate gives " + outcome.Describe() + " for a literal beyond the double range", text.View());
     return;
   }
-  if (outcome.kind != Outcome::kValue) Fail("Evaluate fails on a literal: " + outcome.Describe(), text.View());
+  if (outcome.kind != TOutcome::kValue) Fail("Evaluate fails on a literal: " + outcome.Describe(), text.View());
   const double nearest = static_cast<double>(value);
   if (Bits(outcome.value) != Bits(nearest)) {
     Fail("Evaluate gives " + outcome.Describe() + ", not the nearest double " +
-             Outcome{Outcome::kValue, nearest, {}}.Describe(),
+             TOutcome{TOutcome::kValue, nearest, {}}.Describe(),
          text.View());
   }
   CheckWrittenNumberReadsBack(outcome.value, text.View());
@@ -149,10 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ExpressionText text(std::string_view(reinterpret_cast<const char*>(data), size));
   const std::string_view view = text.View();
 
-  const Reading reading = Read(text);
+  const TReading reading = Read(text);
   if (!(Read(text) == reading)) Fail("ReadNumber gives another result the second time", view);
 
-  const std::optional<Literal> literal = ParseLiteral(view);
+  const std::optional<TLiteral> literal = ParseLiteral(view);
   const bool accepted = reading.overflow || reading.value.has_value();
   if (accepted != literal.has_value()) {
     Fail(accepted ? "ReadNumber accepts a text outside the literal syntax"

@@ -10,7 +10,7 @@
 
 namespace tessolo::testing {
 
-class FakeWindow : public TCalculatorWindow {
+class TFakeWindow : public TCalculatorWindow {
  public:
   std::string edit;
   std::vector<std::string> lines;

@@ -4,9 +4,9 @@
 #include "tessolo/float_control.h"
 
 namespace {
-class FloatEnvironment : public ::testing::Environment {
+class TFloatEnvironment : public ::testing::Environment {
  public:
   void SetUp() override { tessolo::ResetFloatingPoint(); }
 };
-const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new FloatEnvironment);
+const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new TFloatEnvironment);
 }  // namespace

@@ -12,15 +12,17 @@ namespace tessolo {
 
 // What a report says of a failure: the name of its class and, for failures
 // that carry one, its message.
-struct FailureDescription {
+struct TFailureDescription {
   std::string className;
   std::optional<std::string> message;
 };
+// The former name, until the front ends use TFailureDescription.
+using FailureDescription = TFailureDescription;
 
 // Describes the failure in flight: an Exception by its own class name and
 // message, std::bad_alloc as EOutOfMemory, any other std::exception by its
 // type and what(), anything else by its type alone.
-FailureDescription DescribeFailure(std::exception_ptr failure);
+TFailureDescription DescribeFailure(std::exception_ptr failure);
 
 // The failure handler's text: the message followed by one ".", always.
 std::string FailureText(std::string_view message);
@@ -31,7 +33,7 @@ std::string FailureText(std::string_view message);
 // characters), the code address as eight upper-case hexadecimal digits,
 // and a "." only after a message that is not empty and does not already end
 // with one. Nothing in it is used as a format string.
-std::string StartupFailureText(const FailureDescription& failure, std::string_view programPath,
+std::string StartupFailureText(const TFailureDescription& failure, std::string_view programPath,
                                std::uint32_t codeAddress);
 
 }  // namespace tessolo

@@ -42,14 +42,14 @@ class Exception : public std::exception {
   }
 
 // A kind that always carries the same message.
-#define TESSOLO_FIXED_FAILURE_KIND(Kind, Base, text)                  \
+#define TESSOLO_FIXED_FAILURE_KIND(Kind, Base, kindMessage)           \
   class Kind : public Base {                                          \
    public:                                                            \
-    Kind() : Base(text) {}                                            \
+    Kind() : Base(kindMessage) {}                                     \
     const char* ClassName() const noexcept override { return #Kind; } \
                                                                       \
    protected:                                                         \
-    explicit Kind(std::string text_) : Base(std::move(text_)) {}      \
+    explicit Kind(std::string message) : Base(std::move(message)) {}  \
   }
 
 // A malformed expression, with kExpressionIncorrecte or kParentheses.
