@@ -8,6 +8,7 @@
 //   !        Enter
 //   ^        Up: RecallPrevious, its text (if any) into the edit line
 //   v        Down: RecallNext, its text into the edit line
+//   ,c       the decimal mark becomes c, as the window sets it from the locale
 //
 // Other lines do nothing; the edit line is kept below 10000 characters.
 // After each action the state is checked against what the action must do:
@@ -16,8 +17,10 @@
 // changes nothing; a fault passes out and changes nothing; a success stores
 // the value under the next ring letter and "Z", keeps the text, sets the
 // recall position, appends 2 lines to an empty transcript and 3 otherwise,
-// and asks for the last line on top; a text of 4093 characters or more
-// passes out EConvertError after storing and the separator line alone.
+// the value line with the decimal mark as it stood, and asks for the last
+// line on top; a text of 4093 characters or more passes out EConvertError
+// after storing and the separator line alone; a new mark changes nothing
+// else.
 // The transcript only grows, no line exceeds 4096 characters, "A" to "O"
 // stay 0, and the ring and recall positions stay in 0..10, never back at
 // 0 once they left it.
@@ -45,6 +48,7 @@ constexpr std::size_t kLongestEditText = 10000;
 struct TSnapshot {
   int entryCount;
   int recallIndex;
+  char decimalMark;
   std::array<std::string, TCalculator::kSlots> expressions;
   std::array<std::uint64_t, 26> variables;
   std::size_t lineCount;  // the window can only append: the count tells it all
@@ -54,6 +58,7 @@ struct TSnapshot {
   TSnapshot(const TCalculator& calculator, const testing::TFakeWindow& window)
       : entryCount(calculator.EntryCount()),
         recallIndex(calculator.RecallIndex()),
+        decimalMark(calculator.DecimalMark()),
         lineCount(window.lines.size()),
         topLineRequests(window.topLineRequests.size()),
         dialogs(window.dialogs.size()) {
@@ -151,7 +156,7 @@ class TSession {
     if (before.lineCount != 0) added.emplace_back();
     if (!convertError) {
       added.push_back(std::string{letter} + " = " + Upper(text));
-      added.push_back(std::string{letter} + " = " + GeneralNumberText(expected.value, '.'));
+      added.push_back(std::string{letter} + " = " + GeneralNumberText(expected.value, before.decimalMark));
     }
     if (!std::equal(added.begin(), added.end(),
                     window_.lines.begin() + static_cast<std::ptrdiff_t>(before.lineCount), window_.lines.end())) {
@@ -177,6 +182,16 @@ class TSession {
     }
     CheckRecall("Up", before, after, PreviousSlot(before.recallIndex), recalled);
     window_.edit = *recalled;
+  }
+
+  void SetDecimalMark(char mark) {
+    TSnapshot before(calculator_, window_);
+    calculator_.SetDecimalMark(mark);
+    CheckFloatState("SetDecimalMark", input_);
+    const TSnapshot after(calculator_, window_);
+    if (after.decimalMark != mark) Fail("SetDecimalMark did not take the mark", input_);
+    before.decimalMark = mark;
+    if (!(after == before)) Fail("SetDecimalMark changed more than the mark", input_);
   }
 
   void Down() {
@@ -256,6 +271,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case '!': session.Enter(); break;
       case '^': session.Up(); break;
       case 'v': session.Down(); break;
+      case ',':
+        if (!argument.empty()) session.SetDecimalMark(argument[0]);
+        break;
       default: break;
     }
   }
