@@ -13,9 +13,9 @@
 //   - every byte that is not valid UTF-8 becomes one "?", and so does every
 //     lone surrogate of UTF-16.
 //
-// Converting in therefore gives one byte for each character of the input,
-// and what comes out reads back as the same bytes, but for "?" in place of
-// the undefined ones.
+// Converting in therefore gives one byte for each character of the input
+// (and for each invalid byte or lone surrogate), and the text converted out
+// reads back as the same bytes, but for "?" in place of the undefined ones.
 #pragma once
 
 #include <cstdio>
@@ -27,7 +27,8 @@
 namespace tessolo {
 
 // The converters, opened once. Not thread-safe: a converter keeps the state
-// of its descriptors between calls, so each thread needs its own.
+// of its descriptors between calls, so each thread needs its own. A
+// converter that was moved from can only be destroyed or assigned to.
 class TWindows1252Converter {
  public:
   // Opens the C library's converters; throws std::system_error when it
