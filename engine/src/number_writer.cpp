@@ -21,6 +21,7 @@ constexpr int kFormDigits = 18;
 constexpr long double kFormFloor = 1e17L;
 constexpr long double kFormCeiling = 1e18L;
 static_assert(kFormCeiling < 0x1p63L);  // so both are exact too
+constexpr std::uint64_t kTenTo8 = 100'000'000;
 constexpr std::uint64_t kTenTo14 = 100'000'000'000'000;
 constexpr std::uint64_t kTenTo15 = 1'000'000'000'000'000;
 
@@ -78,6 +79,22 @@ TScaledDigits EighteenDigitForm(long double magnitude, int exponent) noexcept {
   return {digits, exponent};
 }
 
+// "00" to "99": two digits for one division by 100.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the lowest 2 * pairs decimal digits of value so that they end
+// just before end, and gives what is left of value above them.
+std::uint32_t WriteDigitPairs(std::uint32_t value, int pairs, char* end) noexcept {
+  for (int i = 0; i < pairs; ++i, value /= 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
+  }
+  return value;
+}
+
 TDigitForm DigitFormOf(double x) noexcept {
   TDigitForm form;
   form.negative = std::signbit(x);
@@ -98,9 +115,12 @@ TDigitForm DigitFormOf(double x) noexcept {
     digits15 = kTenTo14;
     ++form.exponent;
   }
-  for (int k = kSignificantDigits - 1; k >= 0; --k, digits15 /= 10) {
-    form.digits[k] = static_cast<char>('0' + digits15 % 10);
-  }
+  // 15 digits: 8 below 10^8 and 7 above, each part in 32 bits.
+  char* const end = form.digits + kSignificantDigits;
+  WriteDigitPairs(static_cast<std::uint32_t>(digits15 % kTenTo8), 4, end);
+  const std::uint32_t first =
+      WriteDigitPairs(static_cast<std::uint32_t>(digits15 / kTenTo8), 3, end - 8);
+  form.digits[0] = static_cast<char>('0' + first);
   form.digitCount = kSignificantDigits;
   while (form.digits[form.digitCount - 1] == '0') --form.digitCount;
   return form;
