@@ -15,6 +15,12 @@ TESSOLO_RUN_PACKAGES="x11-utils qt6-wayland"
 # dpkg-shlibdeps and file, the desktop entry's and metainfo's validators).
 TESSOLO_TEST_PACKAGES="xvfb xdotool python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick fonts-dejavu-core openbox x11-utils tmux"
 TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES dpkg-dev file desktop-file-utils appstream"
+# The end-to-end tests beyond X11: native Wayland (a headless sway, wtype,
+# grim, Qt's Wayland platform; useradd for the user that runs sway when the
+# tests run as root), 192 dpi (xrdb), a dark GNOME theme (Qt's GTK platform
+# theme) and Qt's French translation of its own texts.
+TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES sway wtype grim qt6-wayland passwd x11-xserver-utils"
+TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES qt6-gtk-platformtheme qt6-translations-l10n"
 # The sanitizer tree of ./scripts/test: clang, and libFuzzer with the
 # AddressSanitizer and UndefinedBehaviorSanitizer runtimes.
 TESSOLO_SANITIZE_PACKAGES="clang libclang-rt-14-dev"
