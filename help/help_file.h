@@ -1,11 +1,14 @@
 // The help file: HTML written as well-formed XML, UTF-8, one <section
 // id="context-N"> per topic whose first element is its <h1> title. Parsing
 // keeps only a fixed set of formatting elements of each topic, so that no
-// script, image, style sheet or outside link ever reaches the window.
+// script, image, style sheet or outside link ever reaches the window, and
+// holds every topic within bounds that keep its layout quick, whatever the
+// file holds.
 #pragma once
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <exception>
@@ -37,10 +40,40 @@ QString Malformed(const QString& file, qint64 line);
 QString NoTopic(const QString& file, quint32 context);
 QString BadArguments();
 QString UnsupportedCommand(quint32 command);
+QString OutOfMemory();
+QString Unexpected();
+QString NoDisplay();
 }  // namespace message
 
 // The largest help file the viewer reads.
 inline constexpr qint64 kMaxHelpFileSize = 4 * 1024 * 1024;
+
+// Bounds of a help file. The browser's layout takes time that grows faster
+// than the text for each of these (with the depth of nesting, exponentially
+// with that of tables); within them, any file of kMaxHelpFileSize is read
+// and its topic laid out in well under two seconds. A file beyond any of
+// them is malformed, at the line where it goes beyond.
+// Elements open at once, anywhere in the file.
+inline constexpr int kMaxNesting = 64;
+// Tables open at once in a topic (a table inside a table is 2).
+inline constexpr int kMaxTableNesting = 1;
+// Cells of all the tables of a topic, counted as the browser lays them out:
+// each table as a grid of its rows by its widest row, the columns that cells
+// spanning several rows push aside included.
+inline constexpr qint64 kMaxTopicCells = 2500;
+// Elements shown in a topic.
+inline constexpr qint64 kMaxTopicElements = 10000;
+// Items of one list.
+inline constexpr qint64 kMaxListItems = 1000;
+// Characters (UTF-16 code units) of the text of a topic.
+inline constexpr qint64 kMaxTopicText = 200000;
+// Characters between two places where a line may break.
+inline constexpr qint64 kMaxWord = 1000;
+// Code points of one character as shown, a letter with its combining marks
+// (a grapheme cluster).
+inline constexpr qint64 kMaxCluster = 32;
+// Characters of a title: a topic's <h1>, the file's <head><title>.
+inline constexpr qint64 kMaxTitle = 200;
 
 struct HelpTopic {
   // The text of the topic's <h1>, blanks simplified.
@@ -65,8 +98,12 @@ class HelpFile {
   const QString& Caption() const noexcept { return caption_; }
   // The topic of a context; throws HelpError when the file has none.
   const HelpTopic& Topic(quint32 context) const;
+  // The contexts that have a topic, in increasing order.
+  QList<quint32> Contexts() const;
 
  private:
+  friend class HelpFileParser;
+
   QString name_;
   QString caption_;
   QHash<quint32, HelpTopic> topics_;

@@ -1,14 +1,14 @@
 #include "help_request.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <limits>
+#include <new>
 #include <optional>
 #include <utility>
 
-#ifndef TESSOLO_HELP_DATA_FROM_PROGRAM
-#error "TESSOLO_HELP_DATA_FROM_PROGRAM: the installed data folder relative to the viewer's folder"
-#endif
+#include "help_lookup.h"
 
 namespace tessolo::help {
 
@@ -40,19 +40,22 @@ HelpRequest ParseArguments(const QStringList& arguments) {
   return {*owner, arguments[1], *command, *context};
 }
 
-QString InstalledDataDirFromProgram() { return QStringLiteral(TESSOLO_HELP_DATA_FROM_PROGRAM); }
-
 QString LocateHelpFile(const QString& name, const QString& programDir) {
-  if (name.contains(u'/')) return name;
-  const QDir program(programDir);
-  const QString candidates[] = {
-      program.filePath(name),
-      QDir::cleanPath(program.filePath(InstalledDataDirFromProgram() + u'/' + name))};
-  for (const QString& candidate : candidates) {
-    const QFileInfo info(candidate);
-    if (info.exists() && !info.isDir()) return candidate;
+  const auto found = FindHelpFile(QFile::encodeName(name).toStdString(), QFile::encodeName(programDir).toStdString());
+  if (!found) throw HelpError(message::FileNotFound(name));
+  return QFile::decodeName(QByteArray::fromStdString(*found));
+}
+
+QString MessageOf(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(std::move(failure));
+  } catch (const HelpError& error) {
+    return error.Message();
+  } catch (const std::bad_alloc&) {
+    return message::OutOfMemory();
+  } catch (...) {
+    return message::Unexpected();
   }
-  throw HelpError(message::FileNotFound(name));
 }
 
 HelpPage TopicPage(std::shared_ptr<const HelpFile> file, quint32 context) {
@@ -75,17 +78,25 @@ HelpPage MessagePage(const QString& message) {
   return page;
 }
 
+HelpPage PageForContext(const QString& path, const QString& name, quint32 context) {
+  try {
+    auto file = std::make_shared<const HelpFile>(HelpFile::Load(path, name));
+    return TopicPage(std::move(file), context);
+  } catch (...) {
+    return MessagePage(MessageOf(std::current_exception()));
+  }
+}
+
 HelpPage PageForArguments(const QStringList& arguments, const QString& programDir) {
   try {
     const HelpRequest request = ParseArguments(arguments);
     if (request.Command != HELP_CONTEXT) {
       throw HelpError(message::UnsupportedCommand(request.Command));
     }
-    const QString path = LocateHelpFile(request.File, programDir);
-    auto file = std::make_shared<const HelpFile>(HelpFile::Load(path, request.File));
-    return TopicPage(std::move(file), request.Context);
-  } catch (const HelpError& failure) {
-    return MessagePage(failure.Message());
+    return PageForContext(LocateHelpFile(request.File, programDir), request.File, request.Context);
+  } catch (...) {
+    // The lack of memory too: the page that says so is small.
+    return MessagePage(MessageOf(std::current_exception()));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <exception>
 #include <memory>
 
 #include "help_file.h"
@@ -27,14 +28,13 @@ struct HelpRequest {
 // empty. Throws HelpError.
 HelpRequest ParseArguments(const QStringList& arguments);
 
-// The folder of the installed help file relative to the viewer's folder.
-QString InstalledDataDirFromProgram();
-
-// The path of the help file named in a request. A name with a "/" is the
-// path it is. A bare name is looked up only in the viewer's own folders:
-// first programDir, then the installed data folder relative to it; never
-// the current folder. Throws HelpError when a bare name is in neither.
+// The path of the help file named in a request (see FindHelpFile). Throws
+// HelpError when a bare name is in none of the viewer's folders.
 QString LocateHelpFile(const QString& name, const QString& programDir);
+
+// The French message for a failure: a HelpError's own, the lack of memory,
+// or an unexpected error.
+QString MessageOf(std::exception_ptr failure);
 
 // What the window shows: a topic, or the viewer's message in its place.
 struct HelpPage {
@@ -50,6 +50,11 @@ struct HelpPage {
 
 HelpPage TopicPage(std::shared_ptr<const HelpFile> file, quint32 context);
 HelpPage MessagePage(const QString& message);
+
+// Reads the help file at path (name, as it was asked for, for the
+// messages) and gives the topic of a context, or the message that says
+// why it cannot be shown.
+HelpPage PageForContext(const QString& path, const QString& name, quint32 context);
 
 // Answers a command line: the topic asked for, or the message that says
 // why it cannot be shown.

@@ -1,19 +1,29 @@
 #include "help_window.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSizeF>
+#include <QSocketNotifier>
 #include <QTextDocument>
 #include <QTextObjectInterface>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <exception>
 #include <utility>
+
+// The viewer's resources live in its static library: they are brought in
+// by name, outside any namespace.
+static void InitHelpResources() { Q_INIT_RESOURCE(help); }
 
 namespace tessolo::help {
 
@@ -49,6 +59,16 @@ constexpr char kTopicStyle[] =
 
 }  // namespace
 
+bool TranslateQtTexts(QCoreApplication& application) {
+  auto* translator = new QTranslator(&application);
+  if (!translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
+}
+
 HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
   auto* document = new SealedDocument(this);
   document->documentLayout()->registerHandler(QTextFormat::ImageObject, new NoImage(document));
@@ -56,6 +76,7 @@ HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
   setDocument(document);
   setOpenLinks(false);
   setOpenExternalLinks(false);
+  setWordWrapMode(QTextOption::WordWrap);
 }
 
 QVariant HelpBrowser::loadResource(int, const QUrl&) { return {}; }
@@ -65,6 +86,8 @@ HelpWindow::HelpWindow(HelpPage page, QWidget* parent)
       title_(new QLabel(this)),
       text_(new HelpBrowser(this)),
       close_(new QPushButton(QStringLiteral("&Fermer"), this)) {
+  InitHelpResources();
+  setWindowIcon(QIcon(QStringLiteral(":/tessolo-help/tessolo-32.png")));
   title_->setObjectName(QStringLiteral("title"));
   title_->setTextFormat(Qt::PlainText);
   title_->setWordWrap(true);
@@ -105,6 +128,14 @@ void HelpWindow::ShowPage(HelpPage page) {
   text_->setHtml(page_.Body);
 }
 
+void HelpWindow::Present(HelpPage page) {
+  ShowPage(std::move(page));
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+}
+
 void HelpWindow::FollowLink(const QUrl& link) {
   // Called from Qt's signal dispatch: nothing may leave it as an exception.
   try {
@@ -113,13 +144,42 @@ void HelpWindow::FollowLink(const QUrl& link) {
     if (!context) return;
     try {
       ShowPage(TopicPage(page_.File, *context));
-    } catch (const HelpError& failure) {
-      ShowPage(MessagePage(failure.Message()));
+    } catch (...) {
+      ShowPage(MessagePage(MessageOf(std::current_exception())));
     }
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "tessolo-help: %s\n", failure.what());
   } catch (...) {
-    std::fprintf(stderr, "tessolo-help: erreur inattendue\n");
+    // Even the message could not be shown.
+    std::fprintf(stderr, "%s: %s\n", kHelpViewerName.data(),
+                 MessageOf(std::current_exception()).toLocal8Bit().constData());
+  }
+}
+
+ChannelServer::ChannelServer(std::unique_ptr<TViewerChannel> channel, QString path, QString name,
+                             HelpWindow& window)
+    : QObject(&window), channel_(std::move(channel)), path_(std::move(path)), name_(std::move(name)), window_(window) {
+  auto* notifier = new QSocketNotifier(channel_->Descriptor(), QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, &ChannelServer::TakeRequests);
+}
+
+ChannelServer::~ChannelServer() = default;
+
+void ChannelServer::TakeRequests() {
+  // Called from Qt's event dispatch: nothing may leave it as an exception.
+  try {
+    // A client of the same user that connects and says nothing holds the
+    // window for this long at most.
+    constexpr int kRequestWaitMs = 500;
+    const auto show = [&](const TContextRequest& request) {
+      HelpPage page = PageForContext(path_, name_, request.Context);
+      const bool shown = page.IsTopic;
+      window_.Present(std::move(page));
+      return shown;
+    };
+    while (channel_->Accept(kRequestWaitMs, show)) {
+    }
+  } catch (...) {
+    std::fprintf(stderr, "%s: %s\n", kHelpViewerName.data(),
+                 MessageOf(std::current_exception()).toLocal8Bit().constData());
   }
 }
 

@@ -2,17 +2,28 @@
 // it. The text is shown by a browser that loads nothing at all.
 #pragma once
 
+#include <QObject>
+#include <QString>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
+#include <memory>
 
 #include "help_request.h"
+#include "viewer_channel.h"
 
+class QCoreApplication;
 class QLabel;
 class QPushButton;
 
 namespace tessolo::help {
+
+// Qt's own texts in the viewer's windows (the text's context menu, for
+// one) are French, as the viewer's are: Qt's French translation, from
+// Qt's translations folder, goes to the application. Gives whether it was
+// found.
+bool TranslateQtTexts(QCoreApplication& application);
 
 // Rich text that never reaches outside itself: its document refuses every
 // resource (images, style sheets, whatever the text names), images are
@@ -34,6 +45,10 @@ class HelpWindow : public QWidget {
 
   void ShowPage(HelpPage page);
   const HelpPage& Page() const noexcept { return page_; }
+  // Shows a page asked for by another process, and brings the window to
+  // the front: restored if minimised, raised, and activated as far as the
+  // window system lets a program that has no input of its own do so.
+  void Present(HelpPage page);
 
  private:
   // A link to another topic of the same file shows that topic.
@@ -43,6 +58,24 @@ class HelpWindow : public QWidget {
   QLabel* title_;
   HelpBrowser* text_;
   QPushButton* close_;
+};
+
+// Serves the viewer's channel while the message loop runs: each request
+// for a context of the viewer's help file reads the file again (it may
+// have changed) and presents that topic in the window.
+class ChannelServer : public QObject {
+ public:
+  // path: the help file; name: as it was asked for, for the messages.
+  ChannelServer(std::unique_ptr<TViewerChannel> channel, QString path, QString name, HelpWindow& window);
+  ~ChannelServer() override;
+
+ private:
+  void TakeRequests();
+
+  std::unique_ptr<TViewerChannel> channel_;
+  QString path_;
+  QString name_;
+  HelpWindow& window_;
 };
 
 }  // namespace tessolo::help

@@ -5,15 +5,17 @@
 TESSOLO_BUILD_PACKAGES="cmake g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev locales"
 # The console front end.
 TESSOLO_CONSOLE_PACKAGES="libreadline-dev"
-# The window and the help viewer.
-TESSOLO_GUI_PACKAGES="qt6-base-dev libgl-dev"
+# The window and the help viewer (its help file reader: expat).
+TESSOLO_GUI_PACKAGES="qt6-base-dev libgl-dev libexpat1-dev"
 # Running the window on the user's display: the display check, the Wayland
-# platform for sessions without X.
-TESSOLO_RUN_PACKAGES="x11-utils qt6-wayland"
+# platform for sessions without X, Qt's own texts in French (the help
+# viewer's context menu).
+TESSOLO_RUN_PACKAGES="x11-utils qt6-wayland qt6-translations-l10n"
 # What the tests need beyond the build: the console's terminal test, the
 # end-to-end test on a real X server, and the package test (cpack's
-# dpkg-shlibdeps and file, the desktop entry's and metainfo's validators).
-TESSOLO_TEST_PACKAGES="xvfb xdotool python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick fonts-dejavu-core openbox x11-utils tmux"
+# dpkg-shlibdeps and file, the desktop entry's and metainfo's validators),
+# and Qt's French texts, which the help viewer's tests check.
+TESSOLO_TEST_PACKAGES="qt6-translations-l10n xvfb xdotool python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick fonts-dejavu-core openbox x11-utils tmux"
 TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES dpkg-dev file desktop-file-utils appstream"
 # The end-to-end tests beyond X11: native Wayland (a headless sway, wtype,
 # grim, Qt's Wayland platform; useradd for the user that runs sway when the

@@ -8,11 +8,14 @@
 #include <QtTest>
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "help_file.h"
 #include "tessolo/evaluator.h"
 #include "tessolo/failures.h"
 #include "tessolo/float_control.h"
-#include "tessolo/number_text.h"
+#include "tessolo/number_writer.h"
 #include "test_files.h"
 
 using namespace tessolo::help;
@@ -225,6 +228,165 @@ class HelpFileTest : public QObject {
     QCOMPARE(failure, QStringLiteral("Le fichier d'aide « x.hlp » est mal formé (ligne %1).").arg(line));
   }
 
+  // Only the five XML entities and numeric references are known: a file
+  // that declares anything is malformed where the declaration stands,
+  // before anything could be expanded.
+  void DeclarationsRefused_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("line");
+    const QByteArray body = "<html>\n<body>" + Topic(1, "T", "<p>&a;</p>").toUtf8() + "</body></html>\n";
+    QTest::newRow("internal entity") << "<!DOCTYPE html [\n\n<!ENTITY a \"<b>x</b>\">\n]>\n" + body << 3;
+    QTest::newRow("parameter entity") << "<!DOCTYPE html [\n<!ENTITY % p \"<!ENTITY a 'b'>\">\n%p;\n]>\n" + body << 2;
+    QTest::newRow("external entity") << "<!DOCTYPE html [\n<!ENTITY a SYSTEM \"/etc/hostname\">\n]>\n" + body << 2;
+    QTest::newRow("default attribute")
+        << QByteArray("<!DOCTYPE html [\n<!ATTLIST section id CDATA \"context-1\">\n]>\n<html><body/></html>") << 2;
+    QTest::newRow("element") << QByteArray("<!DOCTYPE html [\n<!ELEMENT p ANY>\n]>\n<html/>") << 2;
+    QTest::newRow("notation") << QByteArray("<!DOCTYPE html [\n<!NOTATION n SYSTEM \"n\">\n]>\n<html/>") << 2;
+    QTest::newRow("empty internal subset") << QByteArray("<!DOCTYPE html [\n]>\n<html/>") << 2;
+    // An outside DTD is never read, so what it might declare stays unknown.
+    QTest::newRow("entity of an outside DTD")
+        << "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" \"xhtml1-strict.dtd\">\n" + body << 3;
+  }
+  void DeclarationsRefused() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, line);
+    QCOMPARE(FailureOf([&] { HelpFile::Parse(content, QStringLiteral("x.hlp")); }),
+             message::Malformed(QStringLiteral("x.hlp"), line));
+  }
+
+  // The hostile file that once took minutes and gigabytes: refused at once.
+  void EntityExpansionRefused() {
+    const QByteArray content = "<!DOCTYPE html [\n<!ENTITY a \"" + QByteArray("<b>x</b>").repeated(500) +
+                               "\">\n]>\n<html><body>" + Topic(1, "T", "<p>" + QString("&a;").repeated(10000) + "</p>").toUtf8() +
+                               "</body></html>";
+    QCOMPARE(FailureOf([&] { HelpFile::Parse(content, QStringLiteral("x.hlp")); }),
+             message::Malformed(QStringLiteral("x.hlp"), 2));
+  }
+
+  // Each bound of a topic: the content at the bound is a topic, one step
+  // beyond is malformed at the line where it goes beyond (the fourth: the
+  // topic starts on the third line, its content on the next).
+  void Bounds_data() {
+    QTest::addColumn<QString>("within");
+    QTest::addColumn<QString>("beyond");
+    const auto repeated = [](const QString& text, qint64 times) { return text.repeated(times); };
+    const auto tables = [](int depth) {
+      return QStringLiteral("<table><tr><td>").repeated(depth) + u'x' + QStringLiteral("</td></tr></table>").repeated(depth);
+    };
+    // html, body, section and the element itself: the content may nest
+    // kMaxNesting - 3 deep.
+    const auto divs = [](qint64 depth) {
+      return QStringLiteral("<div>").repeated(depth) + u'x' + QStringLiteral("</div>").repeated(depth);
+    };
+    QTest::newRow("nesting") << divs(kMaxNesting - 3) << divs(kMaxNesting - 2);
+    QTest::newRow("tables in tables") << tables(kMaxTableNesting) << tables(kMaxTableNesting + 1);
+    const auto grid = [](qint64 rows, qint64 columns) {
+      return QStringLiteral("<table>") + QStringLiteral("<tr>%1</tr>").arg(QStringLiteral("<td>x</td>").repeated(columns)).repeated(rows) +
+             QStringLiteral("</table>");
+    };
+    // Grids of kMaxTopicCells = 50 rows by 50 columns.
+    static_assert(kMaxTopicCells == 50 * 50);
+    QTest::newRow("cells") << grid(50, 50) << grid(50, 51);
+    QTest::newRow("cells of several tables") << grid(25, 50) + grid(25, 50) << grid(25, 50) + grid(25, 50) + grid(1, 1);
+    QTest::newRow("column span") << QStringLiteral("<table><tr><td colspan=\"2500\">x</td></tr></table>")
+                                 << QStringLiteral("<table><tr><td colspan=\"2501\">x</td></tr></table>");
+    // A cell that spans two rows pushes the next row's cell aside: the
+    // grid is 2 rows of 1251 columns, not 2 of 1250.
+    QTest::newRow("row span pushing cells aside")
+        << QStringLiteral("<table><tr><td colspan=\"1250\">x</td></tr><tr><td>y</td></tr></table>")
+        << QStringLiteral("<table><tr><td colspan=\"1250\" rowspan=\"2\">x</td></tr><tr><td>y</td></tr></table>");
+    QTest::newRow("rows without cells")
+        << QStringLiteral("<table><tr><td colspan=\"500\">x</td></tr>") + repeated(QStringLiteral("<tr/>"), 4) + QStringLiteral("</table>")
+        << QStringLiteral("<table><tr><td colspan=\"500\">x</td></tr>") + repeated(QStringLiteral("<tr/>"), 5) + QStringLiteral("</table>");
+    QTest::newRow("elements") << repeated("<br/>", kMaxTopicElements) << repeated("<br/>", kMaxTopicElements + 1);
+    const auto list = [&](qint64 items) { return QStringLiteral("<ul>") + repeated("<li>x</li>", items) + QStringLiteral("</ul>"); };
+    QTest::newRow("list items") << list(kMaxListItems) + list(kMaxListItems) << list(kMaxListItems + 1);
+    // The blanks between elements are text too: the line break after the
+    // title is the first character.
+    const QString text = repeated(QStringLiteral("xxxx "), kMaxTopicText / 5 - 1) + QStringLiteral("xxxx");
+    QTest::newRow("text") << text << text + u'x';
+    QTest::newRow("word") << QString(kMaxWord, u'x') << QString(kMaxWord + 1, u'x');
+    // Blanks before a line break hang past the line: no part of the word.
+    QTest::newRow("word and its blanks") << QString(kMaxWord, u'x') + QString(2000, u' ') + u'y'
+                                         << QString(kMaxWord + 1, u'x') + u' ';
+    // A word is whole across inline elements, even empty ones; a block or a
+    // line break ends it.
+    QTest::newRow("word across inline elements")
+        << QString(kMaxWord, u'x') + QStringLiteral("<p>") + QString(kMaxWord, u'x') + QStringLiteral("</p>") + QString(kMaxWord, u'x') + QStringLiteral("<br/>") +
+               QString(kMaxWord, u'x')
+        << repeated("x<b></b>", kMaxWord / 2) + repeated("<i>x</i>", kMaxWord / 2 + 1);
+    QTest::newRow("word across left-out elements") << QString(kMaxWord, u'x') << QString(kMaxWord, u'x') + QStringLiteral("<img/>y");
+    // Combining acute accents: one letter with 31 of them is 32 code points.
+    QTest::newRow("combining marks") << u'a' + QString(kMaxCluster - 1, QChar(0x0301)) + QStringLiteral(" b")
+                                     << u'a' + QString(kMaxCluster, QChar(0x0301)) + QStringLiteral(" b");
+    QTest::newRow("combining marks across elements")
+        << u'a' + QString(kMaxCluster - 1, QChar(0x0301)) + QStringLiteral("<b></b> b")
+        << u'a' + QString(kMaxCluster / 2, QChar(0x0301)) + QStringLiteral("<b>") + QString(kMaxCluster / 2, QChar(0x0301)) + QStringLiteral("</b>");
+  }
+  void Bounds() {
+    QFETCH(QString, within);
+    QFETCH(QString, beyond);
+    const auto document = [](const QString& content) {
+      return HelpDocument(QStringLiteral("<section id=\"context-1\"><h1>T</h1>\n") + content + QStringLiteral("</section>"));
+    };
+    const HelpFile file = HelpFile::Parse(document(within), QStringLiteral("x.hlp"));
+    QVERIFY(!file.Topic(1).Body.isEmpty());
+    QCOMPARE(FailureOf([&] { HelpFile::Parse(document(beyond), QStringLiteral("x.hlp")); }),
+             message::Malformed(QStringLiteral("x.hlp"), 4));
+  }
+
+  // A word beyond the bound is reported at the line where it stands, not
+  // where its paragraph ends.
+  void LongWordReportedAtItsLine() {
+    const QString content = QStringLiteral("<p>un\ndeux\n") + QString(kMaxWord / 2, u'x') + QStringLiteral("\n<b>") +
+                            QString(kMaxWord / 2, u'x') + QStringLiteral("</b>") + QString(kMaxWord, u'y') + QStringLiteral("\ntrois\nquatre</p>");
+    QCOMPARE(FailureOf([&] { HelpFile::Parse(HelpDocument(Topic(1, "T", content)), QStringLiteral("x.hlp")); }),
+             message::Malformed(QStringLiteral("x.hlp"), 6));
+  }
+
+  void Titles_data() {
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("line");  // 0: a topic
+    const QString longest(kMaxTitle, u'x');
+    QTest::newRow("longest") << QStringLiteral("<title>") + longest + QStringLiteral("</title>") << longest << 0;
+    QTest::newRow("blanks simplified") << QStringLiteral("<title>  ") + longest + QStringLiteral("\n\n </title>")
+                                       << QString(kMaxTitle - 2, u'x') + QStringLiteral("   \n  y ") << 0;
+    QTest::newRow("topic title too long") << QString() << longest + u'x' << 3;
+    QTest::newRow("caption too long") << QStringLiteral("<title>\n") + longest + QStringLiteral("x</title>") << QStringLiteral("T") << 2;
+  }
+  void Titles() {
+    QFETCH(QString, head);
+    QFETCH(QString, title);
+    QFETCH(int, line);
+    QByteArray content = HelpDocument(Topic(1, title, "<p>x</p>"));
+    content.replace("<html>\n", ("<html><head>" + head + "</head>\n").toUtf8());
+    if (line == 0) {
+      const HelpFile file = HelpFile::Parse(content, QStringLiteral("x.hlp"));
+      QCOMPARE(file.Topic(1).Title, title.simplified());
+      QCOMPARE(file.Caption(), head.isEmpty() ? QString() : QString(kMaxTitle, u'x'));
+    } else {
+      QCOMPARE(FailureOf([&] { HelpFile::Parse(content, QStringLiteral("x.hlp")); }),
+               message::Malformed(QStringLiteral("x.hlp"), line));
+    }
+  }
+
+  // Attributes by the hundred thousand are read in linear time.
+  void ManyAttributes() {
+    QString attributes;
+    for (int i = 0; i < 200000; ++i) attributes += QStringLiteral(" a%1=\"\"").arg(i);
+    const HelpFile file = HelpFile::Parse(HelpDocument(Topic(1, "T", QStringLiteral("<p") + attributes + QStringLiteral(">x</p>"))), "x.hlp");
+    QCOMPARE(file.Topic(1).Body, QStringLiteral("<p>x</p>"));
+    QCOMPARE(FailureOf([&] { HelpFile::Parse(HelpDocument(Topic(1, "T", QStringLiteral("<p a=\"1\" a=\"2\">x</p>"))), "x.hlp"); }),
+             message::Malformed(QStringLiteral("x.hlp"), 3));
+  }
+
+  void Contexts() {
+    const HelpFile file = HelpFile::Parse(
+        HelpDocument(Topic(7, "A", {}) + Topic(0, "B", {}) + Topic(4294967295u, "C", {})), QStringLiteral("x.hlp"));
+    QCOMPARE(file.Contexts(), (QList<quint32>{0, 7, 4294967295u}));
+  }
+
   void NotUtf8() {
     QByteArray content = HelpDocument(Topic(1, QStringLiteral("T"), QStringLiteral("<p>caf</p>")));
     content.replace("caf", "caf\xE9");
@@ -316,11 +478,33 @@ class HelpFileTest : public QObject {
                                << QStringLiteral("Le fichier d'aide « N » ne peut pas être lu.");
     QTest::newRow("device") << QStringLiteral("/dev/zero")
                             << QStringLiteral("Le fichier d'aide « N » ne peut pas être lu.");
+    QTest::newRow("terminal") << QStringLiteral("/dev/tty")
+                              << QStringLiteral("Le fichier d'aide « N » ne peut pas être lu.");
   }
   void LoadFailures() {
     QFETCH(QString, path);
     QFETCH(QString, failure);
     QCOMPARE(FailureOf([&] { HelpFile::Load(path, QStringLiteral("N")); }), failure);
+  }
+
+  // A pipe that no one writes would be waited on for ever.
+  void LoadPipe() {
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("pipe.hlp")));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    QCOMPARE(FailureOf([&] { HelpFile::Load(QFile::decodeName(fifo), QStringLiteral("N")); }),
+             QStringLiteral("Le fichier d'aide « N » ne peut pas être lu."));
+  }
+
+  // The kernel's log reads as a regular file that never ends: read without
+  // waiting, it ends where the log does (as root; anyone else may not
+  // open it at all).
+  void LoadKernelLog() {
+    if (::access("/proc/kmsg", R_OK) != 0) QSKIP("/proc/kmsg cannot be read here");
+    const QString failure = FailureOf([&] { HelpFile::Load(QStringLiteral("/proc/kmsg"), QStringLiteral("N")); });
+    QVERIFY2(failure == QStringLiteral("Le fichier d'aide « N » ne peut pas être lu.") ||
+                 failure == message::NotUtf8(QStringLiteral("N")) || failure.contains(QStringLiteral("mal formé")),
+             qPrintable(failure));
   }
 
   void LoadTooLarge() {

@@ -4,6 +4,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <new>
+#include <stdexcept>
+
 #include "help_request.h"
 #include "test_files.h"
 
@@ -120,6 +126,15 @@ class HelpRequestTest : public QObject {
     QVERIFY(!page.File);
   }
 
+  // The messages of failures that are no HelpError are French too.
+  void MessagesOfOtherFailures() {
+    QCOMPARE(MessageOf(std::make_exception_ptr(std::bad_alloc())),
+             QStringLiteral("La mémoire manque pour afficher l'aide."));
+    QCOMPARE(MessageOf(std::make_exception_ptr(std::length_error("vector"))),
+             QStringLiteral("Une erreur inattendue empêche d'afficher l'aide."));
+    QCOMPARE(MessageOf(std::make_exception_ptr(HelpError(QStringLiteral("m")))), QStringLiteral("m"));
+  }
+
   // A bare name in the current folder is not the viewer's help file.
   void CurrentFolderNotSearched() {
     QTemporaryDir current, program;
@@ -168,6 +183,93 @@ class HelpRequestTest : public QObject {
     QVERIFY(QDir(program).rmdir(kName));
     QVERIFY(WriteFile(QDir(program).filePath(kName), OneTopic(QStringLiteral("À côté"))));
     QCOMPARE(LocateHelpFile(kName, program), QDir(program).filePath(kName));
+  }
+
+  // The installed layout under a prefix whose folders others may write or
+  // own: the help file there is not the viewer's, unless no one but root
+  // and the user can change it. Each row changes one thing.
+  void InstalledFolderOthersCanChange_data() {
+    QTest::addColumn<QString>("change");  // the folder or file changed, relative to the prefix
+    QTest::addColumn<int>("mode");        // its new mode, or -1
+    QTest::addColumn<bool>("toNobody");   // given to another user
+    QTest::addColumn<bool>("found");
+    const QString data = QStringLiteral(TESSOLO_TEST_DATA_INSTALL_DIR);
+    const QString file = data + u'/' + kName;
+    QTest::newRow("as installed") << QString() << -1 << false << true;
+    QTest::newRow("prefix others can write") << QStringLiteral(".") << 0777 << false << false;
+    QTest::newRow("prefix only its group can write") << QStringLiteral(".") << 0775 << false << false;
+    // As /tmp: others may add to it, but neither remove nor rename what
+    // the user put there.
+    QTest::newRow("prefix others can write, sticky") << QStringLiteral(".") << 01777 << false << true;
+    QTest::newRow("data folder others can write") << data << 0777 << false << false;
+    QTest::newRow("data folder others can write, sticky") << data << 01777 << false << true;
+    QTest::newRow("help file others can write") << file << 0666 << false << false;
+    QTest::newRow("help file others can write, sticky") << file << 01666 << false << false;
+    // The viewer copied into a folder inside a world-writable one: someone
+    // else made the data folder there.
+    QTest::newRow("data folder someone else's") << data.section(u'/', 0, 0) << -1 << true << false;
+    QTest::newRow("help file someone else's") << file << -1 << true << false;
+  }
+  void InstalledFolderOthersCanChange() {
+    QFETCH(QString, change);
+    QFETCH(int, mode);
+    QFETCH(bool, toNobody);
+    QFETCH(bool, found);
+    const QString helperDir = QStringLiteral(TESSOLO_TEST_HELPER_INSTALL_DIR);
+    const QString dataDir = QStringLiteral(TESSOLO_TEST_DATA_INSTALL_DIR);
+    if (QDir::isAbsolutePath(helperDir) || QDir::isAbsolutePath(dataDir)) {
+      QSKIP("The installation folders are absolute: there is no layout to build under a prefix");
+    }
+    if (toNobody && ::geteuid() != 0) QSKIP("Giving a file to another user takes root");
+    QTemporaryDir top;
+    const QString prefix = top.filePath(QStringLiteral("prefix"));
+    const QString program = prefix + u'/' + helperDir;
+    const QString installed = QDir::cleanPath(prefix + u'/' + dataDir + u'/' + kName);
+    QVERIFY(QDir().mkpath(program));
+    QVERIFY(QDir().mkpath(prefix + u'/' + dataDir));
+    QVERIFY(WriteFile(installed, OneTopic(QStringLiteral("Installée"))));
+    if (!change.isEmpty()) {
+      const QByteArray path = QFile::encodeName(QDir::cleanPath(prefix + u'/' + change));
+      if (mode >= 0) QCOMPARE(::chmod(path.constData(), static_cast<mode_t>(mode)), 0);
+      if (toNobody) QCOMPARE(::lchown(path.constData(), 65534, 65534), 0);
+    }
+    if (found) {
+      QCOMPARE(LocateHelpFile(kName, program), installed);
+    } else {
+      QCOMPARE(FailureOf([&] { LocateHelpFile(kName, program); }), message::FileNotFound(kName));
+    }
+    // A path given as such is the user's choice: taken as it is.
+    QCOMPARE(LocateHelpFile(installed, program), installed);
+  }
+
+  // The same for the file beside the viewer, and for links on the way: a
+  // link someone else made, or one to a file others can change.
+  void BesideTheProgramOthersCanChange() {
+    QTemporaryDir top;
+    const QString program = top.filePath(QStringLiteral("bin"));
+    const QString elsewhere = top.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(program));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(WriteFile(QDir(program).filePath(kName), OneTopic(QStringLiteral("À côté"))));
+    QCOMPARE(LocateHelpFile(kName, program), QDir(program).filePath(kName));
+    QCOMPARE(::chmod(QFile::encodeName(program).constData(), 0777), 0);
+    QCOMPARE(FailureOf([&] { LocateHelpFile(kName, program); }), message::FileNotFound(kName));
+    QCOMPARE(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+
+    // Beside the viewer, a link to a file in a folder others can write.
+    QVERIFY(QFile::remove(QDir(program).filePath(kName)));
+    QVERIFY(WriteFile(QDir(elsewhere).filePath(kName), OneTopic(QStringLiteral("Ailleurs"))));
+    QVERIFY(QFile::link(QDir(elsewhere).filePath(kName), QDir(program).filePath(kName)));
+    QCOMPARE(LocateHelpFile(kName, program), QDir(program).filePath(kName));
+    QCOMPARE(::chmod(QFile::encodeName(elsewhere).constData(), 0777), 0);
+    QCOMPARE(FailureOf([&] { LocateHelpFile(kName, program); }), message::FileNotFound(kName));
+    QCOMPARE(::chmod(QFile::encodeName(elsewhere).constData(), 0755), 0);
+
+    if (::geteuid() == 0) {
+      // The link itself made by someone else.
+      QCOMPARE(::lchown(QFile::encodeName(QDir(program).filePath(kName)).constData(), 65534, 65534), 0);
+      QCOMPARE(FailureOf([&] { LocateHelpFile(kName, program); }), message::FileNotFound(kName));
+    }
   }
 
   void PathsTakenAsTheyAre_data() {

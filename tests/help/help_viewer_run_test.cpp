@@ -1,9 +1,56 @@
 // The viewer program itself, built and installed, started with a command
 // line as the window sends it. It must stay up; SIGTERM then closes it, and
 // its exit code tells whether it showed the topic (0) or its message (1).
+// One viewer shows a help file: the next ones hand it their request.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include "tessolo/help_command.h"
+#include "viewer_channel.h"
+
+namespace {
+
+// Each test's own runtime folder: no viewer that runs elsewhere for the
+// user takes the test's requests.
+class RuntimeFolder {
+ public:
+  RuntimeFolder() {
+    ::chmod(QFile::encodeName(dir_.path()).constData(), 0700);
+    previous_ = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path()));
+  }
+  ~RuntimeFolder() {
+    if (previous_.isEmpty()) {
+      qunsetenv("XDG_RUNTIME_DIR");
+    } else {
+      qputenv("XDG_RUNTIME_DIR", previous_);
+    }
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray previous_;
+};
+
+// Starts a viewer from an empty folder: nothing there may matter.
+std::unique_ptr<QProcess> StartViewer(const QString& viewer, const QStringList& arguments,
+                                      const QTemporaryDir& elsewhere) {
+  auto process = std::make_unique<QProcess>();
+  process->setProgram(viewer);
+  process->setArguments(arguments);
+  process->setWorkingDirectory(elsewhere.path());
+  process->start();
+  return process;
+}
+
+const QString kBuilt = QStringLiteral(TESSOLO_BUILT_VIEWER);
+
+}  // namespace
 
 class HelpViewerRunTest : public QObject {
   Q_OBJECT
@@ -27,6 +74,14 @@ class HelpViewerRunTest : public QObject {
                                   << QStringLiteral("« Absent.hlp » est introuvable.");
     QTest::newRow("bad arguments") << built << QStringList{"0", "Tessolo.hlp", "1"} << 1
                                    << QStringLiteral("Arguments incorrects.");
+    // Qt sees none of the arguments: its options are the viewer's wrong
+    // arguments, and no file they name is read.
+    QTest::newRow("a Qt option") << built << QStringList{"0", "-stylesheet", "/etc/hostname", "1"} << 1
+                                 << QStringLiteral("Arguments incorrects.");
+    QTest::newRow("a Qt option after the four") << built << QStringList{"0", "Tessolo.hlp", "1", "1", "-platform", "x"}
+                                                << 1 << QStringLiteral("Arguments incorrects.");
+    QTest::newRow("not a regular file") << built << QStringList{"0", "/dev/zero", "1", "1"} << 1
+                                        << QStringLiteral("« /dev/zero » ne peut pas être lu.");
   }
   void StaysUpAndShows() {
     QFETCH(QString, viewer);
@@ -34,6 +89,7 @@ class HelpViewerRunTest : public QObject {
     QFETCH(int, exitCode);
     QFETCH(QString, message);
 
+    RuntimeFolder runtime;
     // Started from an empty folder: nothing there may matter.
     QTemporaryDir elsewhere;
     QProcess process;
@@ -53,6 +109,80 @@ class HelpViewerRunTest : public QObject {
     } else {
       QVERIFY2(errors.contains(QStringLiteral("tessolo-help: ")) && errors.contains(message), qPrintable(errors));
     }
+  }
+
+  // Without a display the viewer says so in French and ends with 1; none
+  // of Qt's own text reaches the user.
+  void NoDisplay() {
+    RuntimeFolder runtime;
+    QTemporaryDir elsewhere;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(elsewhere.path());
+    process.start(kBuilt, {"0", "Tessolo.hlp", "1", "1"});
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
+             QStringLiteral("tessolo-help: L'aide ne peut pas s'afficher : aucun écran n'est disponible.\n"));
+  }
+
+  // Three requests for one help file leave one viewer, which takes the
+  // others' requests; the window's own way of asking is taken too.
+  void OneViewerPerHelpFile() {
+    RuntimeFolder runtime;
+    QTemporaryDir elsewhere;
+    const auto first = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
+    QVERIFY(first->waitForStarted(10000));
+    // The first viewer listens before it reads its file: once it answers,
+    // it is up.
+    QTRY_VERIFY_WITH_TIMEOUT(tessolo::AskRunningViewer(kBuilt.toStdString(), "Tessolo.hlp", 1), 10000);
+
+    const auto second = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
+    const auto third = StartViewer(kBuilt, {"4242", "Tessolo.hlp", "1", "7"}, elsewhere);
+    QVERIFY(second->waitForFinished(20000));
+    QVERIFY(third->waitForFinished(20000));
+    // Handed over: the topic shown there, or there the message about the
+    // missing context.
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(third->exitCode(), 1);
+    QCOMPARE(first->state(), QProcess::Running);
+    // The same file named by its path is the same viewer's.
+    const auto fourth = StartViewer(kBuilt, {"0", QFileInfo(kBuilt).absolutePath() + "/Tessolo.hlp", "1", "1"}, elsewhere);
+    QVERIFY(fourth->waitForFinished(20000));
+    QCOMPARE(fourth->exitCode(), 0);
+    QCOMPARE(first->state(), QProcess::Running);
+
+    first->terminate();
+    QVERIFY(first->waitForFinished(10000));
+    QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first->exitCode(), 0);
+    // Gone: no viewer takes requests any more.
+    QVERIFY(!tessolo::AskRunningViewer(kBuilt.toStdString(), "Tessolo.hlp", 1));
+  }
+
+  // SIGTERM ends a viewer at any moment, before its message loop runs
+  // too: here while it hands its request to a viewer that does not answer
+  // (the test holds that viewer's channel and never takes a request).
+  void QuitSignalWhileBusy() {
+    RuntimeFolder runtime;
+    QTemporaryDir elsewhere;
+    std::unique_ptr<tessolo::help::TViewerChannel> silent;
+    const std::string file = QFile::encodeName(QFileInfo(QFileInfo(kBuilt).absolutePath() + "/Tessolo.hlp").canonicalFilePath()).toStdString();
+    QCOMPARE(tessolo::help::TViewerChannel::Claim(file, silent), tessolo::help::TViewerChannel::TClaim::kClaimed);
+    const auto viewer = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
+    QVERIFY(viewer->waitForStarted(10000));
+    QTest::qWait(500);
+    viewer->terminate();
+    // Ended by the signal itself, long before it would give up on the
+    // other viewer and show its own window.
+    QVERIFY(viewer->waitForFinished(3000));
+    QCOMPARE(viewer->exitStatus(), QProcess::CrashExit);
   }
 };
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -12,7 +13,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
+#include <atomic>
 #include <memory>
+#include <thread>
+
+#include <sys/stat.h>
 
 #include "help_file.h"
 #include "help_request.h"
@@ -226,6 +231,89 @@ class HelpWindowTest : public QObject {
     QVERIFY2(RedPixels(plain) > 0, "the fixture shows nothing even when loaded");
     QCOMPARE(RedPixels(sealed), 0);
     QVERIFY(!sealed.loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(red.Path() + "/red.png")).isValid());
+  }
+
+  // Qt's own texts in the window are French: the text's context menu.
+  void QtTextsInFrench() {
+    QVERIFY2(TranslateQtTexts(*QCoreApplication::instance()), "Qt's French translation (qt6-translations-l10n)");
+    HelpWindow window(TopicPage(ShippedFile(), 1));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    HelpBrowser& text = *TextOf(window);
+    text.selectAll();
+    const std::unique_ptr<QMenu> menu(text.createStandardContextMenu());
+    QStringList entries;
+    for (const QAction* action : menu->actions()) {
+      // Without its shortcut, which follows a tab.
+      if (!action->isSeparator()) entries << action->text().remove(u'&').section(u'\t', 0, 0);
+    }
+    QVERIFY2(entries.contains(QStringLiteral("Copier")), qPrintable(entries.join(u'|')));
+    QVERIFY2(entries.contains(QStringLiteral("Tout sélectionner")), qPrintable(entries.join(u'|')));
+  }
+
+  // The program's icon on the viewer's window.
+  void ProgramIcon() {
+    HelpWindow window(MessagePage(QStringLiteral("m")));
+    const QIcon icon = window.windowIcon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+    const QImage image = icon.pixmap(32, 32).toImage();
+    QImage shipped(QStringLiteral(TESSOLO_ICON_32));
+    // Premultiplied: transparent pixels compare equal whatever colour they hold.
+    QCOMPARE(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             shipped.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  }
+
+  // A request through the channel shows its topic in the running window,
+  // which comes back from being minimised; the file is read again, so a
+  // topic added since is there. Requests for another file change nothing.
+  void RequestsThroughTheChannel() {
+    QTemporaryDir runtime, files;
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString path = files.filePath(QStringLiteral("x.hlp"));
+    QVERIFY(WriteFile(path, HelpDocument(Topic(1, QStringLiteral("Premier"), QStringLiteral("<p>a</p>")))));
+    const std::string file = QFile::encodeName(QFileInfo(path).canonicalFilePath()).toStdString();
+
+    std::unique_ptr<TViewerChannel> channel;
+    QCOMPARE(TViewerChannel::Claim(file, channel), TViewerChannel::TClaim::kClaimed);
+    HelpWindow window(PageForContext(path, QStringLiteral("x.hlp"), 1));
+    new ChannelServer(std::move(channel), path, QStringLiteral("x.hlp"), window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showMinimized();
+
+    QVERIFY(WriteFile(path, HelpDocument(Topic(1, QStringLiteral("Premier"), QStringLiteral("<p>a</p>")) +
+                                         Topic(2, QStringLiteral("Second"), QStringLiteral("<p>b</p>")))));
+    // The client blocks until the window has answered: it runs beside the
+    // message loop.
+    const auto ask = [&](const TContextRequest& request) {
+      TAnswer answer = TAnswer::kNoViewer;
+      std::atomic<bool> done = false;
+      std::thread client([&] {
+        answer = SendRequest(request, 10000);
+        done = true;
+      });
+      // A client that never ends shows as a wrong answer.
+      [[maybe_unused]] const bool finished = QTest::qWaitFor([&] { return done.load(); }, 20000);
+      client.join();
+      return answer;
+    };
+    QCOMPARE(ask({file, 2, 0}), TAnswer::kShown);
+    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Second"));
+    QVERIFY(!(window.windowState() & Qt::WindowMinimized));
+    QVERIFY(window.isVisible());
+    QCOMPARE(ask({file, 9, 0}), TAnswer::kMessage);
+    QCOMPARE(TextOf(window)->toPlainText(), message::NoTopic(QStringLiteral("x.hlp"), 9));
+    QCOMPARE(ask({files.filePath(QStringLiteral("autre.hlp")).toStdString(), 1, 0}), TAnswer::kNoViewer);
+    QCOMPARE(TextOf(window)->toPlainText(), message::NoTopic(QStringLiteral("x.hlp"), 9));
+
+    if (previous.isEmpty()) {
+      qunsetenv("XDG_RUNTIME_DIR");
+    } else {
+      qputenv("XDG_RUNTIME_DIR", previous);
+    }
   }
 
   void LinksBetweenTopics() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tessolo {
@@ -19,5 +20,17 @@ inline constexpr std::uint32_t HELP_CONTEXT = 1;
 
 // The viewer's program name: its binary, and the prefix of its messages.
 inline constexpr std::string_view kHelpViewerName = "tessolo-help";
+
+// Each help file has one viewer among the user's processes. Before starting
+// a viewer, a client asks the one that may already show the help file:
+// viewer is the path of the viewer's binary (a bare file name is looked up
+// relative to its folder, as the viewer does), file and context as on the
+// command line. Gives true when a running viewer of that file took the
+// request: it shows the context and raises its window, and no viewer is to
+// be started. Gives false when none runs (or the user has no private
+// runtime folder, $XDG_RUNTIME_DIR): start one. Waits at most two seconds,
+// and only on a viewer that does not answer; never throws.
+bool AskRunningViewer(const std::string& viewer, const std::string& file, std::uint32_t context,
+                      std::uint64_t owner = 0) noexcept;
 
 }  // namespace tessolo

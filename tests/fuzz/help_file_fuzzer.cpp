@@ -1,0 +1,137 @@
+// The help file: the input is the bytes of a help file. It is parsed as the
+// viewer parses it; a file it refuses must be refused with one of the
+// viewer's messages, and a file it takes must hold only what the viewer
+// shows: a non-empty title of at most kMaxTitle characters for each topic,
+// rich text that the browser turns into a document with no image and no
+// link but to a context of the same file. The first topic is then laid out
+// and painted in the viewer's window on Qt's offscreen platform, as the
+// viewer shows it. libFuzzer's -timeout and -rss_limit_mb hold every input
+// to the viewer's goal: any file shown or refused within 2 s and 256 MiB.
+//
+// Also built without libFuzzer (help_file_replay, in the tests of the
+// viewer): it then runs each file named on its command line once and says
+// what became of it.
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "help_file.h"
+#include "help_request.h"
+#include "help_window.h"
+
+namespace {
+
+using namespace tessolo::help;
+
+const QString kName = QStringLiteral("fuzz.hlp");
+
+[[noreturn]] void Fail(const char* what, const QString& detail) {
+  std::fprintf(stderr, "help_file_fuzzer: %s: %s\n", what, detail.toLocal8Bit().constData());
+  std::abort();
+}
+
+// One of the messages for the bytes themselves, never one about the file
+// system or the command line.
+bool IsContentMessage(const QString& message, const QByteArray& content) {
+  if (message == message::NotUtf8(kName) || message == message::FileTooLarge(kName)) return true;
+  static const QRegularExpression malformed(
+      QRegularExpression::anchoredPattern(QRegularExpression::escape(message::Malformed(kName, 1)).replace(
+          QStringLiteral("1\\)"), QStringLiteral("([1-9][0-9]*)\\)"))));
+  const auto match = malformed.match(message);
+  // The line is one of the file's.
+  return match.hasMatch() && match.captured(1).toLongLong() <= content.count('\n') + content.count('\r') + 1;
+}
+
+void CheckDocument(const QTextDocument& document) {
+  static const QRegularExpression topicLink(QStringLiteral("^#context-(0|[1-9][0-9]{0,9})$"));
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+      const QTextCharFormat format = fragment.fragment().charFormat();
+      if (format.isImageFormat()) Fail("an image in the document", format.toImageFormat().name());
+      const QString href = format.anchorHref();
+      if (!href.isEmpty() && !topicLink.match(href).hasMatch()) Fail("a link out of the file", href);
+    }
+  }
+}
+
+// Gives whether the file was shown (else it was refused).
+bool RunOne(const std::uint8_t* data, std::size_t size) {
+  const QByteArray content(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  std::shared_ptr<const HelpFile> file;
+  try {
+    if (content.size() > kMaxHelpFileSize) throw HelpError(message::FileTooLarge(kName));
+    file = std::make_shared<const HelpFile>(HelpFile::Parse(content, kName));
+  } catch (const HelpError& failure) {
+    if (!IsContentMessage(failure.Message(), content)) Fail("not a message about the file", failure.Message());
+    return false;
+  }
+  const QList<quint32> contexts = file->Contexts();
+  for (const quint32 context : contexts) {
+    const HelpTopic& topic = file->Topic(context);
+    if (topic.Title.isEmpty() || topic.Title.size() > kMaxTitle || topic.Title != topic.Title.simplified()) {
+      Fail("a title the viewer does not take", topic.Title);
+    }
+  }
+  if (file->Caption().size() > kMaxTitle) Fail("a caption too long", file->Caption());
+  if (contexts.isEmpty()) return true;
+
+  HelpWindow window(TopicPage(file, contexts.front()));
+  window.resize(560, 620);
+  auto* text = window.findChild<HelpBrowser*>(QStringLiteral("text"));
+  if (!text) Fail("no text in the window", {});
+  CheckDocument(*text->document());
+  // The whole layout, then the first screen painted.
+  text->document()->documentLayout()->documentSize();
+  window.grab();
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "help_file_fuzzer";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);  // for the life of the process
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  RunOne(data, size);
+  return 0;
+}
+
+#ifdef TESSOLO_HELP_FILE_REPLAY
+#include <QElapsedTimer>
+#include <QFile>
+
+// help_file_replay file...: each file once, with what became of it and the
+// time it took.
+int main(int argc, char* argv[]) {
+  LLVMFuzzerInitialize(&argc, &argv);
+  int failures = 0;
+  for (int i = 1; i < argc; ++i) {
+    QFile input(QFile::decodeName(argv[i]));
+    if (!input.open(QIODevice::ReadOnly)) {
+      std::fprintf(stderr, "%s: cannot be read\n", argv[i]);
+      ++failures;
+      continue;
+    }
+    const QByteArray content = input.readAll();
+    QElapsedTimer timer;
+    timer.start();
+    const bool shown = RunOne(reinterpret_cast<const std::uint8_t*>(content.constData()), content.size());
+    std::printf("%s: %s in %lld ms\n", argv[i], shown ? "shown" : "refused", static_cast<long long>(timer.elapsed()));
+  }
+  return failures == 0 ? 0 : 1;
+}
+#endif
