@@ -17,13 +17,13 @@ namespace {
 class TLinePieces {
  public:
   void Add(std::string_view piece) {
-    if (pieceCount_ == std::size(pieces_)) throw std::invalid_argument("FormatLine: template too long");
+    if (pieceCount_ == std::size(pieces_)) TooLong();
     pieces_[pieceCount_++] = piece;
     length_ += piece.size();
   }
   // Adds x as GeneralNumberText writes it.
   void AddNumber(double x, char decimalMark) {
-    if (numberCount_ == std::size(numbers_)) throw std::invalid_argument("FormatLine: template too long");
+    if (numberCount_ == std::size(numbers_)) TooLong();
     char* buffer = numbers_[numberCount_++];
     Add({buffer, GeneralNumberText(x, decimalMark, buffer)});
   }
@@ -36,6 +36,8 @@ class TLinePieces {
   }
 
  private:
+  [[noreturn]] static void TooLong() { throw std::invalid_argument("FormatLine: template too long"); }
+
   char numbers_[4][kMaxGeneralNumberText];
   std::string_view pieces_[15];
   std::size_t numberCount_ = 0;

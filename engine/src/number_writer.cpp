@@ -26,8 +26,8 @@ constexpr std::uint64_t kTenTo14 = 100'000'000'000'000;
 constexpr std::uint64_t kTenTo15 = 1'000'000'000'000'000;
 
 // log10(2) = 0.30102999... rounded down to 16 bits: 19728 / 2^16 =
-// 0.30102539..., low by 4.6e-6, so e * 19728 / 2^16 is low by less than
-// 0.005 for |e| <= 1074.
+// 0.30102539..., low by 4.6e-6, so e * 19728 / 2^16 lies within 0.005 of
+// e * log10(2) for |e| <= 1074.
 constexpr int kLog10Of2Times2To16 = 19728;
 
 // Fixed notation holds 0.D * 10^X for X from -3 (0.000D) to 15 (a whole
@@ -38,7 +38,8 @@ constexpr int kMaxFixedExponent = kSignificantDigits;
 // A finite double that is not zero as |x| = 0.D * 10^X, rounded to 15
 // significant digits.
 struct TDigitForm {
-  char digits[kSignificantDigits];  // D: neither its first nor its last digit is "0"
+  // D, the first digitCount: neither its first nor its last is "0".
+  char digits[kSignificantDigits];
   int digitCount;                   // 1 to 15
   int exponent;                     // X
   bool negative;
@@ -115,7 +116,7 @@ TDigitForm DigitFormOf(double x) noexcept {
     digits15 = kTenTo14;
     ++form.exponent;
   }
-  // 15 digits: 8 below 10^8 and 7 above, each part in 32 bits.
+  // 15 digits: the 8 below 10^8, then the 7 above, each part in 32 bits.
   char* const end = form.digits + kSignificantDigits;
   WriteDigitPairs(static_cast<std::uint32_t>(digits15 % kTenTo8), 4, end);
   const std::uint32_t first =

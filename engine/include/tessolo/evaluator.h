@@ -22,16 +22,21 @@ class TVariables {
   std::array<double, 26> values_{};
 };
 
-// The value of the expression, a double.
-// Throws EExpressionIncorrecte for a malformed text, and EInvalidOp,
-// EZeroDivide or EOverflow for an arithmetic fault; the left operand of a
-// split is evaluated, faults included, before the right one is looked at.
+// The value of the expression, a double:
+//   "2+3*4" -> 14     "8/2/2" -> 2     "-2*3" -> -6     " ( 3 )" -> 3
+//   "p+1" -> P + 1    "E+1" -> 0 (a literal)     "1E6000" -> +infinity
+// Throws EExpressionIncorrecte for a malformed text ("2*-3" and "2(3)"
+// with kExpressionIncorrecte, "(1+2" with kParentheses), and EInvalidOp,
+// EZeroDivide or EOverflow for an arithmetic fault ("0/0", "1/0",
+// "1e308*10"); the left operand of a split is evaluated, faults included,
+// before the right one is looked at, so "1/0+" gives EZeroDivide.
 double Evaluate(const ExpressionText& text, const TVariables& variables);
 
 // The position at which a text of at least 2 characters splits: the
 // rightmost "+" or "-" outside all parentheses, else the rightmost "*" or
-// "/". Throws EExpressionIncorrecte, with kParentheses when the text holds
-// more "(" than ")" or fewer, else when there is no usable operator.
+// "/":   "1+2*3" -> 2     "1*2+3" -> 4     "(1+2)*3" -> 6     "-2*3" -> 1
+// Throws EExpressionIncorrecte, with kParentheses when the text holds
+// more "(" than ")" or fewer, else when there is no usable operator ("*2").
 std::size_t FindSplitOperator(const ExpressionText& text);
 
 // Whether the "(" at position 1 is closed by the ")" at the last position.

@@ -30,16 +30,19 @@ struct TDoubleTraits {
   static constexpr int kSubnormalExponent = kMinNormalExponent - kFractionBits;
 
   static constexpr TBits kSignMask = TBits{1} << 63;
-  static constexpr TBits kExponentMask = TBits{kExponentFieldMax} << kFractionBits;  // 0x7FF0'0000'0000'0000
+  // 0x7FF0'0000'0000'0000: the exponent field in place.
+  static constexpr TBits kExponentMask = TBits{kExponentFieldMax} << kFractionBits;
   static constexpr TBits kFractionMask = (TBits{1} << kFractionBits) - 1;
 };
 
 static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8,
               "double must be IEEE 754 binary64");
-// numeric_limits counts exponents for a significand in [0.5, 1), one above ours.
+// numeric_limits counts exponents for a significand in [0.5, 1), one above
+// ours; its smallest subnormal is 2^(min_exponent - digits).
 static_assert(std::numeric_limits<double>::max_exponent == TDoubleTraits::kMaxExponent + 1 &&
               std::numeric_limits<double>::min_exponent == TDoubleTraits::kMinNormalExponent + 1 &&
-              std::numeric_limits<double>::denorm_min() == 0x1p-1074);
+              std::numeric_limits<double>::min_exponent - std::numeric_limits<double>::digits ==
+                  TDoubleTraits::kSubnormalExponent);
 
 // x87 extended: 1 sign bit, a 15-bit exponent biased by 16383 and a 64-bit
 // significand whose leading bit is explicit, so that a subnormal double is
@@ -57,10 +60,10 @@ struct TExtendedTraits {
 };
 
 static_assert(std::numeric_limits<long double>::digits == TExtendedTraits::kSignificandBits &&
-                  std::numeric_limits<long double>::max_exponent == TExtendedTraits::kExponentBias + 1 &&
-                  std::numeric_limits<long double>::min_exponent == 2 - TExtendedTraits::kExponentBias &&
-                  std::numeric_limits<long double>::has_denorm == std::denorm_present &&
-                  TExtendedTraits::kUnitRoundoff * 2 == std::numeric_limits<long double>::epsilon(),
+                  std::numeric_limits<long double>::has_denorm == std::denorm_present,
               "long double must be the x87 80-bit extended format");
+static_assert(std::numeric_limits<long double>::max_exponent == TExtendedTraits::kExponentBias + 1 &&
+              std::numeric_limits<long double>::min_exponent == 2 - TExtendedTraits::kExponentBias);
+static_assert(TExtendedTraits::kUnitRoundoff * 2 == std::numeric_limits<long double>::epsilon());
 
 }  // namespace tessolo
