@@ -117,28 +117,28 @@ std::size_t Resident() {
 
 class Bench {
  public:
-  explicit Bench(QApplication& application) : app_(application) {
-    app_.Title = QStringLiteral("Tessolo");
-    app_.HelpFile = QStringLiteral("Tessolo.hlp");
+  explicit Bench(TApplication& application) : app_(application) {
+    app_.SetTitle(QStringLiteral("Tessolo"));
+    app_.SetHelpFile(QStringLiteral("Tessolo.hlp"));
   }
 
-  // A new window with an empty transcript.
+  // A new window with an empty transcript, in place of the one before.
   TTessolo& Open() {
-    auto calculator = std::make_unique<TCalculator>();
-    TTessolo* form = nullptr;
-    app_.CreateForm(form, *calculator);
-    calculator_ = std::move(calculator);
-    form->show();
-    if (!QTest::qWaitForWindowActive(form)) {
+    form_.reset();
+    calculator_ = std::make_unique<TCalculator>();
+    form_ = std::make_unique<TTessolo>(app_, *calculator_);
+    form_->show();
+    if (!QTest::qWaitForWindowActive(form_.get())) {
       std::fprintf(stderr, "window_bench: the window did not become active\n");
       std::exit(1);
     }
-    return *form;
+    return *form_;
   }
 
  private:
-  TApplication app_;
+  TApplication& app_;
   std::unique_ptr<TCalculator> calculator_;
+  std::unique_ptr<TTessolo> form_;
 };
 
 // The offscreen platform warns at each window shown that it cannot pass
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   defaultHandler = qInstallMessageHandler(DropPlatformWarnings);
   const int calculations = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 100000;
-  QApplication application(argc, argv);
+  TApplication application(argc, argv);
   Bench bench(application);
 
   // At about 10 lines: the third to fifth calculation of many fresh

@@ -1,65 +1,70 @@
 #include "application.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QMetaObject>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QProcess>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
 
 #include "error_reporting.h"
-#include "tessolo/number_text.h"
+#include "tessolo/help_command.h"
 
 #ifndef TESSOLO_HELPER_FROM_PROGRAM
 #error "TESSOLO_HELPER_FROM_PROGRAM: the helper folder relative to the program's folder"
 #endif
 
+// The icon lives in the library's resources, which a program linking the
+// library statically must register itself.
+static void RegisterResources() { Q_INIT_RESOURCE(tessolo); }
+
 namespace tessolo {
 
-TApplication* Application = nullptr;
-
-TApplication::TApplication(QApplication& application) : application_(application) {
-  StartDetached = [](const QString& program, const QStringList& arguments) {
-    return QProcess::startDetached(program, arguments);
-  };
-  Application = this;
-  // Settings notices reach the application object and every window.
-  application_.installEventFilter(this);
+QFont DefaultFont() {
+  QFont font(QStringLiteral("Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+  font.setPixelSize(static_cast<int>(std::lround(11 * dpi / 96)));
+  return font;
 }
 
-TApplication::~TApplication() {
-  mainForm_.reset();
-  Application = nullptr;
-}
+namespace {
 
-int TApplication::Run() {
-  if (mainForm_) mainForm_->show();
-  return application_.exec();
-}
-
-void TApplication::Terminate() {
-  QMetaObject::invokeMethod(&application_, &QCoreApplication::quit, Qt::QueuedConnection);
-}
-
-QString TApplication::HelpViewerPath() const {
-  // Beside the program in the build tree; in its helper folder once installed.
+// Beside the program in the build tree; in its helper folder once installed.
+QString HelpViewerPath() {
   const QDir programDir(QCoreApplication::applicationDirPath());
-  for (const QString& candidate : {programDir.filePath("tessolo-help"),
-                                   programDir.filePath(TESSOLO_HELPER_FROM_PROGRAM "/tessolo-help")}) {
+  const QString name = QString::fromLatin1(kHelpViewerName.data(), kHelpViewerName.size());
+  for (const QString& candidate : {programDir.filePath(name),
+                                   programDir.filePath(QStringLiteral(TESSOLO_HELPER_FROM_PROGRAM "/") + name)}) {
     if (QFileInfo(candidate).isExecutable()) return QDir::cleanPath(candidate);
   }
   return {};
 }
 
-bool TApplication::HelpContext(int context) {
-  if (HelpFile.isEmpty()) return false;
-  const QString viewer = HelpViewerPath();
-  if (viewer.isEmpty()) return false;
-  const QString owner = mainForm_ ? QString::number(mainForm_->winId()) : QStringLiteral("0");
-  return StartDetached(viewer, {owner, HelpFile, QString::number(HELP_CONTEXT), QString::number(context)});
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv),
+      helpLauncher_([](const QString& program, const QStringList& arguments) {
+        return QProcess::startDetached(program, arguments);
+      }) {
+  RegisterResources();
+  setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+  // Settings notices reach the application object and every window.
+  installEventFilter(this);
 }
 
-void TApplication::HandleException(std::exception_ptr failure) noexcept { ReportFailure(failure); }
+bool TApplication::HelpContext(int context, const QWidget& owner) {
+  if (helpFile_.isEmpty()) return false;
+  const QString viewer = HelpViewerPath();
+  if (viewer.isEmpty()) return false;
+  return helpLauncher_(viewer, {QString::number(owner.winId()), helpFile_, QString::number(HELP_CONTEXT),
+                                QString::number(context)});
+}
 
 bool TApplication::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
@@ -67,16 +72,15 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ThemeChange:
     case QEvent::ApplicationPaletteChange:
     case QEvent::ApplicationFontChange:
-      // A notice that the system's settings changed: the decimal separator
-      // may have changed with them. Each notice reaches the application and
-      // every window; reading it once per window is cheap.
-      if (watched == &application_ || (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())) {
-        ReadDecimalMark();
+      if (watched == this || (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())) {
+        Guarded([this] { emit SettingsChanged(); });
       }
       break;
     default: break;
   }
-  return false;
+  return QApplication::eventFilter(watched, event);
 }
+
+void TApplication::ReportCurrentFailure(std::exception_ptr failure) noexcept { ReportFailure(title_, failure); }
 
 }  // namespace tessolo

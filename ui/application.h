@@ -1,88 +1,77 @@
-// The application object: title, help file, the main form and the message
-// loop, and the failure handler that every entry point from Qt goes
-// through.
+// The application object: the program's title and help file, the help
+// command, the failure guard every entry point from Qt goes through, and
+// the notice that the system's settings changed.
 #pragma once
 
-#include <QObject>
+#include <QApplication>
+#include <QFont>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <utility>
 
-class QApplication;
+class QWidget;
 
 namespace tessolo {
 
-// The help viewer command that shows the topic of a context number.
-inline constexpr int HELP_CONTEXT = 1;
+// The font of the program's windows: the closest match of an 8-point sans
+// serif, 11 pixels at 96 pixels per inch, scaled by the screen's resolution.
+QFont DefaultFont();
 
-class TApplication : public QObject {
+class TApplication : public QApplication {
+  Q_OBJECT
+
  public:
   // Starts a program detached from this one; gives whether it started.
   using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;
 
-  explicit TApplication(QApplication& application);
-  ~TApplication() override;
+  // argc must outlive the application, as for QApplication. Every window
+  // of the program shows the program's icon.
+  TApplication(int& argc, char** argv);
 
-  // Runs the registered start-up hook; none is registered.
-  void Initialize() {}
-
-  // The program's title: the caption of its failure reports.
-  QString Title;
+  // The caption of the failure reports.
+  const QString& Title() const noexcept { return title_; }
+  void SetTitle(QString title) { title_ = std::move(title); }
   // The help file handed to the help viewer, a bare file name.
-  QString HelpFile;
+  const QString& HelpFile() const noexcept { return helpFile_; }
+  void SetHelpFile(QString file) { helpFile_ = std::move(file); }
 
-  // Creates the main form, invisible; the application owns it.
-  template <typename Form, typename... Arguments>
-  void CreateForm(Form*& reference, Arguments&&... arguments) {
-    auto form = std::make_unique<Form>(std::forward<Arguments>(arguments)...);
-    reference = form.get();
-    mainForm_ = std::move(form);
-  }
-  QWidget* MainForm() const noexcept { return mainForm_.get(); }
-
-  // Shows the main form and runs the message loop until Terminate; gives
-  // the exit code.
-  int Run();
-  // Posts the quit message: the loop ends once the current message is done.
-  void Terminate();
-
-  // Asks the help viewer for a context of HelpFile; gives whether the
-  // viewer started. The viewer reports a missing file or topic itself.
-  bool HelpContext(int context);
+  // Asks the help viewer for a context of the help file, on behalf of the
+  // owner window; gives whether the viewer started. The viewer reports a
+  // missing file or topic itself.
+  bool HelpContext(int context, const QWidget& owner);
   // Where the help viewer is started; tests put their own in place.
-  Launcher StartDetached;
+  void SetHelpLauncher(Launcher launcher) { helpLauncher_ = std::move(launcher); }
 
-  // Reports the failure in flight (see ReportFailure).
-  void HandleException(std::exception_ptr failure) noexcept;
-
-  // Runs code that Qt calls into; a failure escaping it is reported and
-  // goes no further. Gives whether the code ran to its end.
+  // Runs code that Qt calls into; a failure escaping it is reported in a
+  // box captioned with the title and goes no further. Gives whether the
+  // code ran to its end.
   template <typename Code>
   bool Guarded(Code&& code) noexcept {
     try {
       std::forward<Code>(code)();
       return true;
     } catch (...) {
-      HandleException(std::current_exception());
+      ReportCurrentFailure(std::current_exception());
       return false;
     }
   }
+
+ signals:
+  // The system's settings changed (locale, theme, palette, font): the
+  // decimal separator may have changed with them.
+  void SettingsChanged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QString HelpViewerPath() const;
+  void ReportCurrentFailure(std::exception_ptr failure) noexcept;
 
-  QApplication& application_;
-  std::unique_ptr<QWidget> mainForm_;
+  QString title_;
+  QString helpFile_;
+  Launcher helpLauncher_;
 };
-
-// The one application object, set while it exists.
-extern TApplication* Application;
 
 }  // namespace tessolo

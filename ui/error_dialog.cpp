@@ -9,7 +9,7 @@
 #include <QWindow>
 #include <climits>
 
-#include "components.h"
+#include "application.h"
 
 namespace tessolo {
 

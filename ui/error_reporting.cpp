@@ -6,10 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "application.h"
 #include "error_dialog.h"
 #include "tessolo/failure_report.h"
-#include "tessolo/float_control.h"
 #include "text_conversion.h"
 
 namespace tessolo {
@@ -44,11 +42,10 @@ void ShowErrorDialog(const QString& message) {
   RunModal(dialog);
 }
 
-void ReportFailure(std::exception_ptr failure) noexcept {
+void ReportFailure(const QString& title, std::exception_ptr failure) noexcept {
   try {
     const FailureDescription description = DescribeFailure(failure);
-    ShowStopBox(Application ? Application->Title : QString(),
-                FromWindows1252(FailureText(description.message.value_or(""))));
+    ShowStopBox(title, FromWindows1252(FailureText(description.message.value_or(""))));
   } catch (...) {
     // Nothing is left to report with.
   }

@@ -14,10 +14,10 @@ namespace tessolo {
 // closed.
 void ShowErrorDialog(const QString& message);
 
-// Shows the failure in flight in a message box captioned with the
-// application title, its message followed by one "."; the program's other
-// windows are disabled meanwhile. Never throws.
-void ReportFailure(std::exception_ptr failure) noexcept;
+// Shows the failure in a message box captioned with the application's
+// title, its message followed by one "."; the program's other windows take
+// no input meanwhile. Never throws.
+void ReportFailure(const QString& title, std::exception_ptr failure) noexcept;
 
 // Reports a failure outside all event handling, in a message box captioned
 // "Erreur de l'application" or, while no application object exists, on

@@ -5,52 +5,15 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
-#include <QStyledItemDelegate>
 #include <algorithm>
 #include <limits>
 #include <utility>
 
-#include "tessolo/failures.h"
-#include "text_conversion.h"
+#include "list_box_accessible.h"
 
 namespace tessolo {
 
-// TStrings
-
-void TStrings::Add(std::string_view line) {
-  if (lines_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    throw EOutOfResources();
-  }
-  const int row = Count();
-  // Everything that can fail comes before the model's signals. The room
-  // grows by doubling: growing it a line at a time moved every line on
-  // every append.
-  std::string copy(line);
-  if (lines_.size() == lines_.capacity()) lines_.reserve(std::max<std::size_t>(64, 2 * lines_.capacity()));
-  beginInsertRows({}, row, row);
-  lines_.push_back(std::move(copy));
-  endInsertRows();
-}
-
-int TStrings::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
-
-QVariant TStrings::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
-  return FromWindows1252(Line(index.row()));
-}
-
-// TListBox
-
 namespace {
-// Rows of one fixed height, whatever their text.
-class FixedHeightDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  int height = 13;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), height};
-  }
-};
 
 // A scroll bar that is painted again only when what it shows changes: on a
 // long list the thumb keeps its place and its least size while lines are
@@ -99,20 +62,19 @@ class QuietScrollBar : public QScrollBar {
   Look painted_;
   bool checkPosted_ = false;
 };
+
 }  // namespace
 
-TListBox::TListBox(QWidget* parent) : QListView(parent), items_(this) {
+TListBox::TListBox(QWidget* parent) : QAbstractItemView(parent), items_(this) {
+  InstallListBoxAccessibility();
   setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));
   setModel(&items_);
-  setItemDelegate(new FixedHeightDelegate(this));
-  setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setTextElideMode(Qt::ElideNone);
-  setWordWrap(false);
 }
 
 void TListBox::SetTopIndex(int index) {
@@ -120,29 +82,30 @@ void TListBox::SetTopIndex(int index) {
   scrollTo(items_.index(index), QAbstractItemView::PositionAtTop);
 }
 
+int TListBox::TopIndex() const noexcept { return items_.Count() > 0 ? verticalScrollBar()->value() : -1; }
+
 void TListBox::SetItemHeight(int height) {
-  static_cast<FixedHeightDelegate*>(itemDelegate())->height = height;
-  doItemsLayout();
+  itemHeight_ = std::max(1, height);
+  updateGeometries();
+  viewport()->update();
 }
 
-int TListBox::TopIndex() const { return indexAt(QPoint(1, 1)).row(); }
-
-int TListBox::RowHeight() const { return std::max(1, static_cast<FixedHeightDelegate*>(itemDelegate())->height); }
-
-int TListBox::PageLines() const { return std::max(1, viewport()->height() / RowHeight()); }
+int TListBox::PageLines() const { return std::max(1, viewport()->height() / itemHeight_); }
 
 int TListBox::LineAt(int y) const {
-  const int height = RowHeight();
-  return verticalScrollBar()->value() + (y >= 0 ? y / height : -((height - 1 - y) / height));
+  return verticalScrollBar()->value() + (y >= 0 ? y / itemHeight_ : -((itemHeight_ - 1 - y) / itemHeight_));
+}
+
+bool TListBox::IsLine(const QModelIndex& index) const {
+  return index.isValid() && index.model() == &items_ && index.row() < items_.Count();
 }
 
 QRect TListBox::visualRect(const QModelIndex& index) const {
-  if (!index.isValid() || index.model() != &items_ || index.row() >= items_.Count()) return {};
-  const int height = RowHeight();
+  if (!IsLine(index)) return {};
   // Far out of view, a row keeps a place that does not overflow.
-  const long long y = static_cast<long long>(index.row() - verticalScrollBar()->value()) * height;
-  const int limit = std::numeric_limits<int>::max() / 2;
-  return {0, static_cast<int>(std::clamp<long long>(y, -limit, limit)), viewport()->width(), height};
+  const long long y = static_cast<long long>(index.row() - verticalScrollBar()->value()) * itemHeight_;
+  constexpr int kLimit = std::numeric_limits<int>::max() / 2;
+  return {0, static_cast<int>(std::clamp<long long>(y, -kLimit, kLimit)), viewport()->width(), itemHeight_};
 }
 
 // Any line that would stand at the point, in view or not.
@@ -153,7 +116,7 @@ QModelIndex TListBox::indexAt(const QPoint& point) const {
 }
 
 void TListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
-  if (!index.isValid() || index.model() != &items_ || index.row() >= items_.Count()) return;
+  if (!IsLine(index)) return;
   const int row = index.row();
   const int top = verticalScrollBar()->value();
   const int page = PageLines();
@@ -174,8 +137,55 @@ void TListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
   verticalScrollBar()->setValue(value);
 }
 
-// Nothing to lay out: the scroll range follows from the number of lines.
-void TListBox::doItemsLayout() { QAbstractItemView::doItemsLayout(); }
+QModelIndex TListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers /*modifiers*/) {
+  const int count = items_.Count();
+  if (count == 0) return {};
+  const QModelIndex current = currentIndex();
+  if (!current.isValid()) return items_.index(0);
+  int row = current.row();
+  switch (action) {
+    case MoveUp:
+    case MovePrevious: --row; break;
+    case MoveDown:
+    case MoveNext: ++row; break;
+    // A page keeps one line of the last in view.
+    case MovePageUp: row -= std::max(1, PageLines() - 1); break;
+    case MovePageDown: row += std::max(1, PageLines() - 1); break;
+    case MoveHome: row = 0; break;
+    case MoveEnd: row = count - 1; break;
+    case MoveLeft:
+    case MoveRight: break;
+  }
+  return items_.index(std::clamp(row, 0, count - 1));
+}
+
+int TListBox::horizontalOffset() const { return 0; }
+
+int TListBox::verticalOffset() const { return verticalScrollBar()->value() * itemHeight_; }
+
+bool TListBox::isIndexHidden(const QModelIndex& /*index*/) const { return false; }
+
+void TListBox::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+  const QRect area = rect.normalized();
+  const int first = std::max(0, LineAt(area.top()));
+  const int last = std::min(items_.Count() - 1, LineAt(area.bottom()));
+  QItemSelection selection;
+  if (first <= last && area.right() >= 0 && area.left() < viewport()->width()) {
+    selection.select(items_.index(first), items_.index(last));
+  }
+  selectionModel()->select(selection, command);
+}
+
+QRegion TListBox::visualRegionForSelection(const QItemSelection& selection) const {
+  QRegion region;
+  for (const QItemSelectionRange& range : selection) {
+    if (!range.isValid() || range.model() != &items_) continue;
+    const QRect top = visualRect(items_.index(range.top()));
+    const QRect bottom = visualRect(items_.index(range.bottom()));
+    region += QRect(top.topLeft(), bottom.bottomRight()).intersected(viewport()->rect());
+  }
+  return region;
+}
 
 void TListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
   QAbstractItemView::rowsInserted(parent, start, end);
@@ -209,7 +219,7 @@ void TListBox::updateGeometries() {
 // The scroll bar moves by lines, the viewport by pixels: the lines still in
 // view move as they are, and only the lines that come into view are painted.
 void TListBox::scrollContentsBy(int dx, int dy) {
-  const int pixels = dy * RowHeight();
+  const int pixels = dy * itemHeight_;
   scrollDirtyRegion(dx, pixels);
   viewport()->scroll(dx, pixels);
 }
@@ -234,70 +244,17 @@ void TListBox::paintEvent(QPaintEvent* event) {
   }
 }
 
-int TListBox::horizontalOffset() const { return 0; }
-
-int TListBox::verticalOffset() const { return verticalScrollBar()->value() * RowHeight(); }
-
-QModelIndex TListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers /*modifiers*/) {
-  const int count = items_.Count();
-  if (count == 0) return {};
-  const QModelIndex current = currentIndex();
-  if (!current.isValid()) return items_.index(0);
-  int row = current.row();
-  switch (action) {
-    case MoveUp:
-    case MovePrevious: --row; break;
-    case MoveDown:
-    case MoveNext: ++row; break;
-    // A page keeps one line of the last in view.
-    case MovePageUp: row -= std::max(1, PageLines() - 1); break;
-    case MovePageDown: row += std::max(1, PageLines() - 1); break;
-    case MoveHome: row = 0; break;
-    case MoveEnd: row = count - 1; break;
-    case MoveLeft:
-    case MoveRight: break;
-  }
-  return items_.index(std::clamp(row, 0, count - 1));
-}
-
-void TListBox::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
-  const QRect area = rect.normalized();
-  const int first = std::max(0, LineAt(area.top()));
-  const int last = std::min(items_.Count() - 1, LineAt(area.bottom()));
-  QItemSelection selection;
-  if (first <= last && area.right() >= 0 && area.left() < viewport()->width()) {
-    selection.select(items_.index(first), items_.index(last));
-  }
-  selectionModel()->select(selection, command);
-}
-
-QRegion TListBox::visualRegionForSelection(const QItemSelection& selection) const {
-  QRegion region;
-  for (const QItemSelectionRange& range : selection) {
-    if (!range.isValid() || range.model() != &items_) continue;
-    const QRect top = visualRect(items_.index(range.top()));
-    const QRect bottom = visualRect(items_.index(range.bottom()));
-    region += QRect(top.topLeft(), bottom.bottomRight()).intersected(viewport()->rect());
-  }
-  return region;
-}
-
-QSize TListBox::viewportSizeHint() const { return QAbstractItemView::viewportSizeHint(); }
-
 // Assistive technologies learn of the line by its row.
 void TListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-#if QT_CONFIG(accessibility)
   if (QAccessible::isActive() && current.isValid() && hasFocus()) {
     QAccessibleEvent event(this, QAccessible::Focus);
     event.setChild(current.row());
     QAccessible::updateAccessibility(&event);
   }
-#endif
   QAbstractItemView::currentChanged(current, previous);
 }
 
 void TListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
-#if QT_CONFIG(accessibility)
   if (QAccessible::isActive()) {
     for (const auto& [ranges, kind] : {std::pair{&selected, QAccessible::SelectionAdd},
                                        std::pair{&deselected, QAccessible::SelectionRemove}}) {
@@ -307,7 +264,6 @@ void TListBox::selectionChanged(const QItemSelection& selected, const QItemSelec
       QAccessible::updateAccessibility(&event);
     }
   }
-#endif
   QAbstractItemView::selectionChanged(selected, deselected);
 }
 

@@ -1,18 +1,19 @@
 #include "startup.h"
 
-#include <QApplication>
 #include <QTimer>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "application.h"
 #include "error_reporting.h"
 #include "tessolo/calculator.h"
+#include "tessolo/decimal_mark.h"
 #include "tessolo/failures.h"
 #include "tessolo/float_control.h"
-#include "tessolo/number_text.h"
 #include "tessolo1.h"
+#include "text_conversion.h"
 
 namespace tessolo {
 
@@ -40,7 +41,8 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 
 int RunTessolo(char* programPath, const TStartupSeams& seams) {
   ResetFloatingPoint();
-  ReadDecimalMark();
+  TCalculator calculator;
+  calculator.SetDecimalMark(ReadDecimalMark());
   programPathForReports = programPath;
   startingUp = true;
   previousHandler = qInstallMessageHandler(StartupMessageHandler);
@@ -48,22 +50,21 @@ int RunTessolo(char* programPath, const TStartupSeams& seams) {
   // The program takes no command-line arguments: Qt sees its name only.
   int argumentCount = 1;
   char* arguments[] = {programPath, nullptr};
-  std::optional<QApplication> application;
+  std::optional<TApplication> application;
   try {
+    OpenWindows1252Conversion();
     application.emplace(argumentCount, arguments);
     // Ties the window to its desktop entry (the Wayland app id, the
     // desktop's match of window and menu entry).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tessolo.Tessolo"));
-    TApplication Application(*application);
-    Application.Initialize();
-    Application.Title = QStringLiteral("Tessolo");
-    Application.HelpFile = QStringLiteral("Tessolo.hlp");
+    application->SetTitle(QStringLiteral("Tessolo"));
+    application->SetHelpFile(QStringLiteral("Tessolo.hlp"));
     if (seams.BeforeCreateForm) seams.BeforeCreateForm();
-    TCalculator calculator;
-    Application.CreateForm(Tessolo, calculator);
+    const auto form = std::make_unique<TTessolo>(*application, calculator);
+    form->show();
     // Start-up ends once the loop runs with the window shown.
     QTimer::singleShot(0, [] { startingUp = false; });
-    return Application.Run();
+    return TApplication::exec();
   } catch (...) {
     startingUp = false;
     ReportStartupFailure(std::current_exception(), programPath, 0);

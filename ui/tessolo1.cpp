@@ -1,21 +1,19 @@
 #include "tessolo1.h"
 
-#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMetaObject>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
+#include <optional>
 
 #include "application.h"
 #include "error_reporting.h"
+#include "tessolo/decimal_mark.h"
 #include "text_conversion.h"
-
-// The icon lives in the library's resources, which a program linking the
-// library statically must register itself.
-static void RegisterResources() { Q_INIT_RESOURCE(tessolo); }
 
 namespace tessolo {
 
@@ -26,16 +24,25 @@ namespace {
 // Place and outer size of the window, frame, title bar and menu bar included.
 constexpr QPoint kPlace(194, 223);
 constexpr QSize kOuterSize(509, 310);
+// The layout's measures hold at this text height; the components follow the
+// font's own.
+constexpr int kDesignTextHeight = 13;
+
+// Tab and Shift+Tab belong to the platform's keyboard navigation, which
+// takes them before the edit line's handlers.
+bool IsFocusKey(const QKeyEvent& key) {
+  if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+}
 
 }  // namespace
 
-TTessolo::TTessolo(TCalculator& calculator) : calculator_(calculator) {
+TTessolo::TTessolo(TApplication& application, TCalculator& calculator)
+    : application_(application), calculator_(calculator) {
   Tessolo = this;
   setWindowTitle(QStringLiteral("Tessolo"));
   setFont(DefaultFont());
 
-  // The measures of the form hold at a text height of 13 pixels; the
-  // components follow the font's own.
   const double scale = static_cast<double>(QFontMetrics(font()).height()) / kDesignTextHeight;
   const auto scaled = [scale](int measure) { return static_cast<int>(std::lround(measure * scale)); };
 
@@ -60,10 +67,7 @@ TTessolo::TTessolo(TCalculator& calculator) : calculator_(calculator) {
   // Outside any layout: a wider window does not widen it, a narrower one
   // cuts it off on the right.
   Edit1->setGeometry(scaled(8), scaled(8), scaled(481), scaled(21));
-  Edit1->OnKeyDown = [this](QObject* sender, std::uint16_t& key, Qt::KeyboardModifiers shift) {
-    Edit1KeyDown(sender, key, shift);
-  };
-  Edit1->OnKeyPress = [this](QObject* sender, char& key) { Edit1KeyPress(sender, key); };
+  Edit1->installEventFilter(this);
 
   layout->addWidget(Panel1);
   layout->addWidget(ListBox1, 1);
@@ -77,20 +81,25 @@ TTessolo::TTessolo(TCalculator& calculator) : calculator_(calculator) {
   Quitter->setObjectName(QStringLiteral("Quitter"));
   Aide = MainMenu1->addAction(QStringLiteral("&Aide"));
   Aide->setObjectName(QStringLiteral("Aide"));
-  connect(Quitter, &QAction::triggered, this, [this] {
-    Application->Guarded([this] { QuitterClick(Quitter); });
-  });
-  connect(Aide, &QAction::triggered, this, [this] { Application->Guarded([this] { AideClick(Aide); }); });
+  connect(Quitter, &QAction::triggered, this, [this] { application_.Guarded([this] { QuitterClick(Quitter); }); });
+  connect(Aide, &QAction::triggered, this, [this] { application_.Guarded([this] { AideClick(Aide); }); });
 
-  RegisterResources();
-  setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+  // The decimal separator of the value lines follows the settings.
+  connect(&application_, &TApplication::SettingsChanged, this,
+          [this] { calculator_.SetDecimalMark(ReadDecimalMark()); });
+
   move(kPlace);
   resize(kOuterSize);
 }
 
-void TTessolo::Edit1KeyDown(QObject* /*Sender*/, std::uint16_t& Key, Qt::KeyboardModifiers /*Shift*/) {
+TTessolo::~TTessolo() {
+  if (Tessolo == this) Tessolo = nullptr;
+}
+
+void TTessolo::Edit1KeyDown(QObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*Shift*/) {
   switch (Key) {
-    case 13:  // Enter
+    case Qt::Key_Return:
+    case Qt::Key_Enter:  // the keypad's
       calculator_.Calculate(*this);
       Key = 0;
       // The edit line's undo history starts again from the calculated
@@ -99,14 +108,14 @@ void TTessolo::Edit1KeyDown(QObject* /*Sender*/, std::uint16_t& Key, Qt::Keyboar
       Edit1->setText(Edit1->text());
       Edit1->selectAll();
       break;
-    case 38:  // Up
+    case Qt::Key_Up:
       if (const std::optional<std::string> text = calculator_.RecallPrevious()) {
         PutIntoEdit1(*text);
         Key = 0;
         Edit1->selectAll();
       }
       break;
-    case 40:  // Down
+    case Qt::Key_Down:
       PutIntoEdit1(calculator_.RecallNext());
       Key = 0;
       Edit1->selectAll();
@@ -115,15 +124,18 @@ void TTessolo::Edit1KeyDown(QObject* /*Sender*/, std::uint16_t& Key, Qt::Keyboar
   }
 }
 
-void TTessolo::Edit1KeyPress(QObject* /*Sender*/, char& Key) {
-  if (Key == '\r') Key = '\0';
+void TTessolo::Edit1KeyPress(QObject* /*Sender*/, QChar& Key) {
+  if (Key == u'\r') Key = QChar();
 }
 
 void TTessolo::FormActivate(QObject* /*Sender*/) { Edit1->setFocus(Qt::OtherFocusReason); }
 
-void TTessolo::QuitterClick(QObject* /*Sender*/) { Application->Terminate(); }
+// The quit message is posted: the loop ends once the current event is done.
+void TTessolo::QuitterClick(QObject* /*Sender*/) {
+  QMetaObject::invokeMethod(&application_, &QCoreApplication::quit, Qt::QueuedConnection);
+}
 
-void TTessolo::AideClick(QObject* /*Sender*/) { Application->HelpContext(1); }
+void TTessolo::AideClick(QObject* /*Sender*/) { application_.HelpContext(1, *this); }
 
 std::string TTessolo::EditText() const { return ToWindows1252(Edit1->text()); }
 
@@ -133,20 +145,41 @@ void TTessolo::AppendLine(std::string_view line) { ListBox1->Items().Add(line); 
 
 void TTessolo::MakeTopLine(int index) { ListBox1->SetTopIndex(index); }
 
-void TTessolo::ShowErrorDialog(std::string_view message) {
-  tessolo::ShowErrorDialog(FromWindows1252(message));
-}
+void TTessolo::ShowErrorDialog(std::string_view message) { tessolo::ShowErrorDialog(FromWindows1252(message)); }
 
 void TTessolo::PutIntoEdit1(const std::string& text) { Edit1->setText(FromWindows1252(text)); }
 
-bool TTessolo::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate && !activated_) {
-    activated_ = true;
-    const bool handled = QMainWindow::event(event);
-    Application->Guarded([this] { FormActivate(this); });
-    return handled;
+bool TTessolo::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1 && event->type() == QEvent::KeyPress) return HandleEditKey(*static_cast<QKeyEvent*>(event));
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// The key-down handler runs first, then the key-press handler if the key
+// types exactly one character. The edit line sees the key only if neither
+// consumed it. A handler whose failure was reported consumes the key too.
+// The keys that key-down consumes type no character but Enter's carriage
+// return, which key-press consumes.
+bool TTessolo::HandleEditKey(const QKeyEvent& event) {
+  if (IsFocusKey(event)) return false;
+  int key = event.key();
+  bool consumed = !application_.Guarded([&] { Edit1KeyDown(Edit1, key, event.modifiers()); }) || key == 0;
+  if (const QString text = event.text(); text.size() == 1) {
+    QChar character = text.front();
+    consumed = !application_.Guarded([&] { Edit1KeyPress(Edit1, character); }) || character.isNull() || consumed;
   }
+  return consumed;
+}
+
+bool TTessolo::event(QEvent* event) {
   switch (event->type()) {
+    case QEvent::WindowActivate:
+      if (!activated_) {
+        activated_ = true;
+        const bool handled = QMainWindow::event(event);
+        application_.Guarded([this] { FormActivate(this); });
+        return handled;
+      }
+      break;
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:

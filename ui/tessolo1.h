@@ -4,20 +4,25 @@
 #pragma once
 
 #include <QAction>
+#include <QChar>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "components.h"
+#include "edit_line.h"
+#include "list_box.h"
+#include "panel.h"
 #include "tessolo/calculator.h"
 
 namespace tessolo {
 
+class TApplication;
+
 class TTessolo : public QMainWindow, public TCalculatorWindow {
  public:
-  explicit TTessolo(TCalculator& calculator);
+  TTessolo(TApplication& application, TCalculator& calculator);
+  ~TTessolo() override;
 
   // Components, in the order of the form description.
   TListBox* ListBox1;
@@ -27,9 +32,10 @@ class TTessolo : public QMainWindow, public TCalculatorWindow {
   QAction* Quitter;
   QAction* Aide;
 
-  // Event handlers.
-  void Edit1KeyDown(QObject* Sender, std::uint16_t& Key, Qt::KeyboardModifiers Shift);
-  void Edit1KeyPress(QObject* Sender, char& Key);
+  // Event handlers. Key is Qt's key code or the typed character; setting it
+  // to 0 consumes the key.
+  void Edit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+  void Edit1KeyPress(QObject* Sender, QChar& Key);
   void FormActivate(QObject* Sender);
   void QuitterClick(QObject* Sender);
   void AideClick(QObject* Sender);
@@ -41,16 +47,18 @@ class TTessolo : public QMainWindow, public TCalculatorWindow {
   void MakeTopLine(int index) override;
   void ShowErrorDialog(std::string_view message) override;
 
-  // The layout's measures at a text height of 13 pixels.
-  static constexpr int kDesignTextHeight = 13;
-
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Runs the key handlers on a key of the edit line; gives whether they
+  // consumed it.
+  bool HandleEditKey(const QKeyEvent& key);
   void PutIntoEdit1(const std::string& text);
   void PlaceWindow();
 
+  TApplication& application_;
   TCalculator& calculator_;
   bool activated_ = false;
   bool placed_ = false;

@@ -1,4 +1,5 @@
-// Texts cross between Qt's Unicode and the core's Windows-1252 here only.
+// Texts cross between Qt's Unicode and the core's Windows-1252 here, by the
+// program's one conversion (tessolo/windows1252.h).
 #pragma once
 
 #include <QString>
@@ -10,6 +11,12 @@ namespace tessolo {
 // Each character as its Windows-1252 byte; a character that Windows-1252
 // lacks (and a NUL, which an edit line cannot hold) becomes "?".
 std::string ToWindows1252(const QString& text);
+// Each byte as its character; the five undefined bytes become "?".
 QString FromWindows1252(std::string_view text);
+
+// Opens the conversion, once for the process; throws std::system_error when
+// the C library lacks it. Start-up calls it first, so that a missing
+// conversion is a start-up failure; the functions above call it too.
+void OpenWindows1252Conversion();
 
 }  // namespace tessolo

@@ -19,7 +19,6 @@
 #include "tessolo/calculator.h"
 #include "tessolo/failures.h"
 #include "tessolo/float_control.h"
-#include "tessolo/number_text.h"
 #include "tessolo1.h"
 
 using namespace tessolo;
@@ -62,7 +61,12 @@ class Watcher {
 
 void PressReturn(QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); }
 
+// Code that throws, run by the failure guard.
+using Thrower = std::function<void()>;
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Thrower)
 
 class ErrorReportingTest : public QObject, private testing::FormFixture {
   Q_OBJECT
@@ -83,23 +87,24 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
   void cleanup() { StopForm(); }
 
   // The dialog's measures follow from its font, and it stands centred on
-  // the screen, not on the main window.
+  // the screen, not on the main window. The form's font here is DejaVu Sans
+  // at 11 pixels (fonts-dejavu-core), whose 52 letters give W = 6, H = 13;
+  // "Expression incorrecte" is 119 pixels wide in it.
   void DialogLayout() {
     form_->move(0, 0);
-    TErrorDialog dialog(QString::fromUtf8("Mauvaise disposition des parenthèses"));
+    TErrorDialog dialog(QStringLiteral("Expression incorrecte"));
     const QFontMetrics metrics(dialog.font());
-    const int W = metrics.horizontalAdvance(
-                      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
-    const int H = metrics.height();
-    const TErrorDialogLayout& l = dialog.Layout();
-    QCOMPARE(l.SideMargin, Scaled(8, W, 4));
-    QCOMPARE(l.ButtonH, Scaled(14, H, 8));
-    QCOMPARE(dialog.size(), QSize(l.clientWidth, l.clientHeight));
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52, 6);
+    QCOMPARE(metrics.height(), 13);
+    // Margins 12 and 13, spacings 15 and 16, a button of 75 x 23; the block
+    // 32 high; 119 + 15 + 32 + 2 x 12 wide, 32 + 23 + 16 + 2 x 13 high.
+    QCOMPARE(dialog.size(), QSize(190, 97));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-    QCOMPARE(dialog.Image->geometry(), QRect(l.SideMargin, l.TopMargin, 32, 32));
+    QCOMPARE(dialog.Image->geometry(), QRect(12, 13, 32, 32));
     QCOMPARE(dialog.Image->pixmap().size(), QSize(32, 32));
-    QCOMPARE(dialog.Message->pos(), QPoint(l.SideMargin + 32 + l.IconGap, l.TopMargin));
-    QCOMPARE(dialog.Message->text(), QString::fromUtf8("Mauvaise disposition des parenthèses"));
+    QCOMPARE(dialog.Message->geometry(), QRect(59, 13, 119, 13));
+    QCOMPARE(dialog.OK->geometry(), QRect(57, 61, 75, 23));
+    QCOMPARE(dialog.Message->text(), QStringLiteral("Expression incorrecte"));
     QCOMPARE(dialog.OK->text(), QStringLiteral("OK"));
     QVERIFY(dialog.OK->isDefault());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Erreur"));
@@ -107,9 +112,9 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                        Qt::WindowContextHelpButtonHint)));
+    // No window manager: the outer size is the dialog's own.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(dialog.pos(), QPoint(screen.width() / 2 - dialog.width() / 2,
-                                  screen.height() / 2 - dialog.height() / 2));
+    QCOMPARE(dialog.pos(), QPoint(screen.width() / 2 - 95, screen.height() / 2 - 48));
   }
 
   void LongMessageWrapsInHalfTheScreen() {
@@ -162,7 +167,7 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
   // them, so that Qt's modal blocking applies.
   void ReportsAreModal() {
     int launched = 0;
-    app_->StartDetached = [&](const QString&, const QStringList&) { return ++launched, true; };
+    App().SetHelpLauncher([&](const QString&, const QStringList&) { return ++launched, true; });
     form_->Edit1->setText(QStringLiteral("12"));
     form_->Edit1->end(false);
     Watcher watcher([&](QWidget* modal) {
@@ -179,7 +184,7 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
       QTest::keyClick(form_->windowHandle(), Qt::Key_4);
       QTest::keyClick(modal, Qt::Key_Return);
     });
-    app_->Guarded([] { throw EZeroDivide(); });
+    App().Guarded([] { throw EZeroDivide(); });
     QCOMPARE(form_->Edit1->text(), QStringLiteral("12"));
     QTRY_COMPARE(QApplication::activeWindow(), form_);
   }
@@ -264,21 +269,18 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
   }
 
   void MemoryExhaustionAndOtherFailures_data() {
-    QTest::addColumn<int>("which");
+    QTest::addColumn<Thrower>("thrower");
     QTest::addColumn<QString>("message");
-    QTest::newRow("std::bad_alloc") << 0 << QString::fromUtf8("Plus de mémoire.");
-    QTest::newRow("EOutOfResources") << 1 << QStringLiteral("Ne peut ins\u00E9rer une ligne.");
-    QTest::newRow("message ending in a period") << 2 << QStringLiteral("Fin..");
+    QTest::newRow("std::bad_alloc") << Thrower([] { throw std::bad_alloc(); }) << QString::fromUtf8("Plus de mémoire.");
+    QTest::newRow("EOutOfResources") << Thrower([] { throw EOutOfResources(); })
+                                     << QStringLiteral("Ne peut ins\u00E9rer une ligne.");
+    QTest::newRow("message ending in a period") << Thrower([] { throw Exception("Fin."); }) << QStringLiteral("Fin..");
   }
   void MemoryExhaustionAndOtherFailures() {
-    QFETCH(int, which);
+    QFETCH(Thrower, thrower);
     QFETCH(QString, message);
     Watcher watcher(PressReturn);
-    app_->Guarded([which] {
-      if (which == 0) throw std::bad_alloc();
-      if (which == 1) throw EOutOfResources();
-      throw Exception("Fin.");
-    });
+    App().Guarded(thrower);
     QVERIFY(watcher.seen.has_value());
     QCOMPARE(watcher.seen->title, QStringLiteral("Tessolo"));
     QCOMPARE(watcher.seen->text, message);
@@ -290,24 +292,27 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
       QCOMPARE(static_cast<QMessageBox*>(modal)->textFormat(), Qt::PlainText);
       QTest::keyClick(modal, Qt::Key_Return);
     });
-    app_->Guarded([] { throw Exception("<b>%s%n</b>"); });
+    App().Guarded([] { throw Exception("<b>%s%n</b>"); });
     QCOMPARE(watcher.seen->text, QStringLiteral("<b>%s%n</b>."));
   }
 
   void AideWithoutTheHelpFileShowsNothingOfItsOwn() {
     QStringList call;
-    app_->StartDetached = [&](const QString& program, const QStringList& arguments) {
+    App().SetHelpLauncher([&](const QString& program, const QStringList& arguments) {
       call = QStringList{program} + arguments;
       return false;  // the viewer could not start
-    };
-    app_->HelpFile = QStringLiteral("Absent.hlp");
+    });
+    App().SetHelpFile(QStringLiteral("Absent.hlp"));
     Watcher watcher;
     QTest::keyClick(form_, Qt::Key_A, Qt::AltModifier);
     QTest::qWait(50);
+    // The viewer was asked for the file, and its failure to start shows
+    // nothing.
+    QCOMPARE(call.mid(2), (QStringList{"Absent.hlp", "1", "1"}));
     QVERIFY(!watcher.seen.has_value());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
   }
 };
 
-QTEST_MAIN(ErrorReportingTest)
+TESSOLO_QTEST_MAIN(ErrorReportingTest)
 #include "error_reporting_test.moc"

@@ -30,7 +30,6 @@
 #include "error_dialog.h"
 #include "form_fixture.h"
 #include "tessolo/calculator.h"
-#include "tessolo/number_text.h"
 #include "tessolo1.h"
 #include "text_conversion.h"
 
@@ -636,5 +635,5 @@ class MonkeyTest : public QObject, private testing::FormFixture {
   }
 };
 
-QTEST_MAIN(MonkeyTest)
+TESSOLO_QTEST_MAIN(MonkeyTest)
 #include "monkey_test.moc"

@@ -18,12 +18,14 @@
 #include "application.h"
 #include "form_fixture.h"
 #include "tessolo/calculator.h"
-#include "tessolo/number_text.h"
 #include "tessolo1.h"
 
 using namespace tessolo;
 
 namespace {
+
+// The ways to end the program without a question.
+enum class Quit { kQuitterClicked, kAltQ, kCloseBox };
 
 // Closes the next modal dialog with Return and gives its text, read while
 // it was up.
@@ -49,6 +51,8 @@ class ModalCloser {
 };
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Quit)
 
 class WindowTest : public QObject, private testing::FormFixture {
   Q_OBJECT
@@ -411,11 +415,15 @@ class WindowTest : public QObject, private testing::FormFixture {
   }
 
   void CharacterOutsideWindows1252BecomesQuestionMarkInTheCore() {
-    ModalCloser closer;
-    form_->Edit1->setText(QString::fromUtf8("1\u4E2D"));
-    Key(Qt::Key_Return);
-    QCOMPARE(calculator_->EntryCount(), 0);
-    form_->Edit1->setText(QString::fromUtf8("(1)  \u4E2D"));
+    // Within the first 255 characters it is a "?" like any other, which
+    // makes the expression malformed.
+    for (const char* text : {"1\u4E2D", "(1)  \u4E2D"}) {
+      ModalCloser closer;
+      form_->Edit1->setText(QString::fromUtf8(text));
+      Key(Qt::Key_Return);
+      QCOMPARE(closer.title, QStringLiteral("Erreur"));
+      QCOMPARE(calculator_->EntryCount(), 0);
+    }
     // Beyond the first 255 characters nothing is evaluated.
     form_->Edit1->setText(QStringLiteral("1") + QString(300, ' ') + QString::fromUtf8("\u4E2D\u00E9"));
     Key(Qt::Key_Return);
@@ -488,6 +496,38 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("P = 42"));
   }
 
+  // Assistive technologies see the transcript as a list of its lines, each
+  // named by its text (the end-to-end tests read it so).
+  void ListShowsItsLinesToAssistiveTechnologies() {
+    Enter(QStringLiteral("6*7"));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form_->ListBox1);
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Historique des calculs"));
+    QCOMPARE(list->childCount(), 2);
+    QVERIFY(list->child(2) == nullptr);
+    QAccessibleInterface* line = list->child(1);
+    QVERIFY(line != nullptr);
+    QCOMPARE(line->role(), QAccessible::ListItem);
+    QCOMPARE(line->text(QAccessible::Name), QStringLiteral("P = 42"));
+    QCOMPARE(list->child(1), line);
+    QCOMPARE(line->parent(), list);
+    QCOMPARE(list->indexOfChild(line), 1);
+    QCOMPARE(list->childAt(line->rect().center().x(), line->rect().center().y()), line);
+    // The focus and the selection, as the keys move them.
+    QCOMPARE(list->focusChild(), nullptr);
+    QTest::keyClick(form_->Edit1, Qt::Key_Tab);
+    QCOMPARE(list->focusChild(), list->child(0));
+    QVERIFY(list->child(0)->state().focused);
+    QTest::keyClick(form_->ListBox1, Qt::Key_Down);
+    QCOMPARE(list->focusChild(), line);
+    QVERIFY(line->state().selected && !list->child(0)->state().selected);
+    // A line appended later is a child too.
+    form_->ListBox1->Items().Add("Q = 1");
+    QCOMPARE(list->childCount(), 3);
+    QCOMPARE(list->child(2)->text(QAccessible::Name), QStringLiteral("Q = 1"));
+  }
+
   // Runs the message loop until something ends it; gives its exit code,
   // or 99 when nothing did within five seconds.
   int RunLoopWhile(const std::function<void()>& action) {
@@ -500,18 +540,18 @@ class WindowTest : public QObject, private testing::FormFixture {
   }
 
   void QuitEndsTheLoopWithCodeZero_data() {
-    QTest::addColumn<int>("way");
-    QTest::newRow("Quitter clicked") << 0;
-    QTest::newRow("Alt+Q") << 1;
-    QTest::newRow("close box") << 2;
+    QTest::addColumn<Quit>("way");
+    QTest::newRow("Quitter clicked") << Quit::kQuitterClicked;
+    QTest::newRow("Alt+Q") << Quit::kAltQ;
+    QTest::newRow("close box") << Quit::kCloseBox;
   }
   void QuitEndsTheLoopWithCodeZero() {
-    QFETCH(int, way);
+    QFETCH(Quit, way);
     const int code = RunLoopWhile([this, way] {
       switch (way) {
-        case 0: form_->Quitter->trigger(); break;
-        case 1: QTest::keyClick(form_->Edit1, Qt::Key_Q, Qt::AltModifier); break;
-        default: form_->close(); break;
+        case Quit::kQuitterClicked: form_->Quitter->trigger(); break;
+        case Quit::kAltQ: QTest::keyClick(form_->Edit1, Qt::Key_Q, Qt::AltModifier); break;
+        case Quit::kCloseBox: form_->close(); break;
       }
     });
     QCOMPARE(code, 0);
@@ -534,14 +574,14 @@ class WindowTest : public QObject, private testing::FormFixture {
     QEvent notice(QEvent::LocaleChange);
     QApplication::sendEvent(qApp, &notice);
     qunsetenv("LC_ALL");
-    QCOMPARE(DecimalMark, ',');
+    QCOMPARE(calculator_->DecimalMark(), ',');
     Enter(QStringLiteral("1/2"));
     QCOMPARE(Transcript().last(), QStringLiteral("P = 0,5"));
     QEvent again(QEvent::ThemeChange);
     QApplication::sendEvent(form_, &again);
-    QCOMPARE(DecimalMark, '.');
+    QCOMPARE(calculator_->DecimalMark(), '.');
   }
 };
 
-QTEST_MAIN(WindowTest)
+TESSOLO_QTEST_MAIN(WindowTest)
 #include "window_test.moc"

@@ -1,0 +1,56 @@
+#include "edit_line.h"
+
+#include <QValidator>
+#include <algorithm>
+#include <limits>
+
+namespace tessolo {
+
+namespace {
+
+// A single-line edit takes a text with line breaks only up to its first
+// one: a pasted or dropped text is cut there.
+class FirstLineOnly : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& input, int& pos) const override {
+    const auto found = std::find_if(input.cbegin(), input.cend(), [](QChar c) { return c == '\r' || c == '\n'; });
+    if (found == input.cend()) return Acceptable;
+    const qsizetype lineBreak = found - input.cbegin();
+    // The edit line held no line break before, so this one came with the
+    // text just inserted, which ends at the cursor.
+    const qsizetype end = pos > lineBreak ? pos : input.size();
+    input.remove(lineBreak, end - lineBreak);
+    pos = static_cast<int>(std::min<qsizetype>(pos, lineBreak));
+    return Acceptable;
+  }
+};
+
+}  // namespace
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+  // No limit of the window's own: Qt's default of 32767 characters is far
+  // below what an edit box holds.
+  setMaxLength(std::numeric_limits<int>::max());
+  setValidator(new FirstLineOnly(this));
+}
+
+// The selection stays while the edit line lacks the focus, but is drawn in
+// the colours of plain text.
+void TEdit::focusInEvent(QFocusEvent* event) {
+  setPalette(QPalette());
+  QLineEdit::focusInEvent(event);
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event) {
+  QPalette hidden = palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    hidden.setBrush(group, QPalette::Highlight, hidden.brush(group, QPalette::Base));
+    hidden.setBrush(group, QPalette::HighlightedText, hidden.brush(group, QPalette::Text));
+  }
+  setPalette(hidden);
+  QLineEdit::focusOutEvent(event);
+}
+
+}  // namespace tessolo

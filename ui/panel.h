@@ -1,0 +1,14 @@
+// The panel across the top of the window: a raised edge one pixel wide in
+// the colour of buttons, with no text and no tab stop.
+#pragma once
+
+#include <QFrame>
+
+namespace tessolo {
+
+class TPanel : public QFrame {
+ public:
+  explicit TPanel(QWidget* parent);
+};
+
+}  // namespace tessolo
