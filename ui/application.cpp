@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QScreen>
+#include <QTranslator>
 #include <QWidget>
 #include <cmath>
 
@@ -54,6 +57,13 @@ TApplication::TApplication(int& argc, char** argv)
       }) {
   RegisterResources();
   setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+  // Set explicitly, the font stays whatever font a platform theme offers.
+  setFont(DefaultFont());
+  auto* translator = new QTranslator(this);
+  if (translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    installTranslator(translator);
+  }
   // Settings notices reach the application object and every window.
   installEventFilter(this);
 }
@@ -81,6 +91,20 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event) {
   return QApplication::eventFilter(watched, event);
 }
 
-void TApplication::ReportCurrentFailure(std::exception_ptr failure) noexcept { ReportFailure(title_, failure); }
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    ReportCurrentFailure(std::current_exception());
+    return false;
+  }
+}
+
+void TApplication::ReportCurrentFailure(std::exception_ptr failure) noexcept {
+  if (reporting_) return;
+  reporting_ = true;
+  ReportFailure(title_, failure);
+  reporting_ = false;
+}
 
 }  // namespace tessolo

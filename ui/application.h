@@ -27,7 +27,8 @@ class TApplication : public QApplication {
   using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;
 
   // argc must outlive the application, as for QApplication. Every window
-  // of the program shows the program's icon.
+  // of the program shows the program's icon and draws its texts in
+  // DefaultFont(); Qt's own texts (the edit line's context menu) are French.
   TApplication(int& argc, char** argv);
 
   // The caption of the failure reports.
@@ -64,6 +65,11 @@ class TApplication : public QApplication {
   void SettingsChanged();
 
  protected:
+  // Every event passes here: a failure that escapes its handling anywhere
+  // (painting, the list's keys, the clipboard) is reported, and the loop
+  // goes on. The handlers above guard themselves, so that their failures
+  // never unwind through Qt's own frames; this is the last resort.
+  bool notify(QObject* receiver, QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -72,6 +78,9 @@ class TApplication : public QApplication {
   QString title_;
   QString helpFile_;
   Launcher helpLauncher_;
+  // Whether a failure report is up: a failure while it is (the same
+  // painting failing again, say) is not stacked on top of it.
+  bool reporting_ = false;
 };
 
 }  // namespace tessolo

@@ -1,5 +1,7 @@
 #include "edit_line.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QValidator>
 #include <algorithm>
 #include <limits>
@@ -44,13 +46,24 @@ void TEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TEdit::focusOutEvent(QFocusEvent* event) {
-  QPalette hidden = palette();
+  HideSelection();
+  QLineEdit::focusOutEvent(event);
+}
+
+void TEdit::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange && !hasFocus() && !hidingSelection_) HideSelection();
+  QLineEdit::changeEvent(event);
+}
+
+void TEdit::HideSelection() {
+  hidingSelection_ = true;
+  QPalette hidden = parentWidget() != nullptr ? parentWidget()->palette() : QApplication::palette(this);
   for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
     hidden.setBrush(group, QPalette::Highlight, hidden.brush(group, QPalette::Base));
     hidden.setBrush(group, QPalette::HighlightedText, hidden.brush(group, QPalette::Text));
   }
   setPalette(hidden);
-  QLineEdit::focusOutEvent(event);
+  hidingSelection_ = false;
 }
 
 }  // namespace tessolo

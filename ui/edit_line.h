@@ -13,6 +13,15 @@ class TEdit : public QLineEdit {
  protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // A new palette (a theme changed) while the edit line lacks the focus.
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // Draws the selection in the colours of plain text, from the palette
+  // that the edit line inherits.
+  void HideSelection();
+
+  bool hidingSelection_ = false;
 };
 
 }  // namespace tessolo

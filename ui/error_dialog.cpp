@@ -9,9 +9,10 @@
 #include <QWindow>
 #include <climits>
 
-#include "application.h"
 
 namespace tessolo {
+
+TDialogButton::TDialogButton(QWidget* parent) : QPushButton(QStringLiteral("OK"), parent) {}
 
 void TDialogButton::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -47,7 +48,6 @@ TErrorDialog::TErrorDialog(const QString& message)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setWindowTitle(QStringLiteral("Erreur"));
-  setFont(DefaultFont());
   layout_ = Measure(font(), message);
   setFixedSize(layout_.clientWidth, layout_.clientHeight);
 
@@ -63,7 +63,7 @@ TErrorDialog::TErrorDialog(const QString& message)
   Message->setText(message);
   Message->setGeometry(ToRect(layout_.Message));
 
-  OK = new TDialogButton(QStringLiteral("OK"), this);
+  OK = new TDialogButton(this);
   OK->setObjectName(QStringLiteral("OK"));
   OK->setGeometry(ToRect(layout_.OK));
   OK->setDefault(true);
@@ -74,15 +74,26 @@ TErrorDialog::TErrorDialog(const QString& message)
   Centre();
 }
 
+// The frame that a window manager adds is known only once it has framed the
+// dialog, some moves and resizes after the dialog was shown; without a
+// window manager there is none.
 bool TErrorDialog::event(QEvent* event) {
-  // The frame that a window manager adds is known once the dialog is shown.
-  if (event->type() == QEvent::Show) QTimer::singleShot(0, this, [this] { Centre(); });
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (!framed_) QTimer::singleShot(0, this, [this] { Centre(); });
+      break;
+    default: break;
+  }
   return QDialog::event(event);
 }
 
 // Centred on the screen, not on the main window, by its outer size.
 void TErrorDialog::Centre() {
+  if (framed_) return;
   const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  framed_ = !frame.isNull();
   const QRect screen = ScreenRect();
   move(screen.left() + CentredOrigin(screen.width(), width() + frame.left() + frame.right()),
        screen.top() + CentredOrigin(screen.height(), height() + frame.top() + frame.bottom()));

@@ -11,10 +11,11 @@
 
 namespace tessolo {
 
-// A push button that does not take Enter held with Shift, Ctrl or Alt.
+// The "OK" button of both reports: plain text, no icon, and no Enter held
+// with Shift, Ctrl or Alt.
 class TDialogButton : public QPushButton {
  public:
-  using QPushButton::QPushButton;
+  explicit TDialogButton(QWidget* parent = nullptr);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -33,9 +34,12 @@ class TErrorDialog : public QDialog {
   bool event(QEvent* event) override;
 
  private:
+  // Centred on the screen by the outer size, once the window manager's
+  // frame is known.
   void Centre();
 
   TErrorDialogLayout layout_;
+  bool framed_ = false;
 };
 
 }  // namespace tessolo

@@ -26,12 +26,13 @@ void RunModal(QDialog& dialog) {
   if (active) active->activateWindow();
 }
 
-// A message box with the stop icon and an OK button; the text is shown as
-// it stands, never read as markup.
+// A message box with the stop icon and an OK button drawn as the error
+// dialog's; the text is shown as it stands, never read as markup.
 void ShowStopBox(const QString& caption, const QString& text) {
-  QMessageBox box(QMessageBox::Critical, caption, QString(), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Critical, caption, QString(), QMessageBox::NoButton);
   box.setTextFormat(Qt::PlainText);
   box.setText(text);
+  box.addButton(new TDialogButton(&box), QMessageBox::AcceptRole);
   RunModal(box);
 }
 

@@ -224,14 +224,17 @@ void TListBox::scrollContentsBy(int dx, int dy) {
   viewport()->scroll(dx, pixels);
 }
 
+QRect TListBox::FocusRect() const {
+  const QModelIndex current = currentIndex();
+  return IsLine(current) ? visualRect(current) : QRect(0, 0, viewport()->width(), itemHeight_);
+}
+
 void TListBox::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   QStyleOptionViewItem option;
   initViewItemOption(&option);
-  const QStyle::State state = option.state;
+  const QStyle::State state = option.state & ~QStyle::State_HasFocus;
   if (state & QStyle::State_Enabled) option.palette.setCurrentColorGroup(QPalette::Normal);
-  const QModelIndex current = currentIndex();
-  const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
   const QRect area = event->rect();
   const int last = std::min(items_.Count() - 1, LineAt(area.bottom()));
   for (int row = std::max(0, LineAt(area.top())); row <= last; ++row) {
@@ -239,9 +242,32 @@ void TListBox::paintEvent(QPaintEvent* event) {
     option.rect = visualRect(index);
     option.state = state;
     if (selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
-    if (focus && index == current) option.state |= QStyle::State_HasFocus;
     itemDelegateForIndex(index)->paint(&painter, option, index);
   }
+  // The keyboard focus, drawn plainly: a solid frame in the selection's
+  // colour, in the colour of selected text on a selected line, and on the
+  // first line's place in a list that has no current line, empty or not.
+  if (hasFocus() || viewport()->hasFocus()) {
+    const QRect frame = FocusRect();
+    if (!area.intersects(frame)) return;
+    const bool onSelection = selectionModel()->isSelected(currentIndex());
+    const int width = std::max(1, itemHeight_ / 13);
+    painter.setPen(QPen(option.palette.color(onSelection ? QPalette::HighlightedText : QPalette::Highlight), width,
+                        Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    const int inset = width / 2;
+    painter.drawRect(frame.adjusted(inset, inset, -inset - 1, -inset - 1));
+  }
+}
+
+void TListBox::focusInEvent(QFocusEvent* event) {
+  QAbstractItemView::focusInEvent(event);
+  viewport()->update(FocusRect());
+}
+
+void TListBox::focusOutEvent(QFocusEvent* event) {
+  viewport()->update(FocusRect());
+  QAbstractItemView::focusOutEvent(event);
 }
 
 // Assistive technologies learn of the line by its row.

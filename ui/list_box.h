@@ -44,6 +44,8 @@ class TListBox : public QAbstractItemView {
   void updateGeometries() override;
   void scrollContentsBy(int dx, int dy) override;
   void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
@@ -53,6 +55,9 @@ class TListBox : public QAbstractItemView {
   // The line at a height in the viewport, which may lie outside the list.
   int LineAt(int y) const;
   bool IsLine(const QModelIndex& index) const;
+  // Where the keyboard focus is drawn: the current line, or the first
+  // line's place while there is none.
+  QRect FocusRect() const;
   void PaintNewLines();
 
   TStrings items_;

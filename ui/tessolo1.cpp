@@ -12,6 +12,7 @@
 
 #include "application.h"
 #include "error_reporting.h"
+#include "menu_bar_style.h"
 #include "tessolo/decimal_mark.h"
 #include "text_conversion.h"
 
@@ -41,7 +42,6 @@ TTessolo::TTessolo(TApplication& application, TCalculator& calculator)
     : application_(application), calculator_(calculator) {
   Tessolo = this;
   setWindowTitle(QStringLiteral("Tessolo"));
-  setFont(DefaultFont());
 
   const double scale = static_cast<double>(QFontMetrics(font()).height()) / kDesignTextHeight;
   const auto scaled = [scale](int measure) { return static_cast<int>(std::lround(measure * scale)); };
@@ -77,6 +77,10 @@ TTessolo::TTessolo(TApplication& application, TCalculator& calculator)
   // The two commands stand on the menu bar itself, without a drop-down.
   MainMenu1 = menuBar();
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  // Made after the menu bar, the style is destroyed after it.
+  auto* menuBarStyle = new TMenuBarStyle;
+  menuBarStyle->setParent(this);
+  MainMenu1->setStyle(menuBarStyle);
   Quitter = MainMenu1->addAction(QStringLiteral("&Quitter"));
   Quitter->setObjectName(QStringLiteral("Quitter"));
   Aide = MainMenu1->addAction(QStringLiteral("&Aide"));

@@ -296,6 +296,64 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     QCOMPARE(watcher.seen->text, QStringLiteral("<b>%s%n</b>."));
   }
 
+  // Fault: the failure box drew its text in Qt's default font and its OK
+  // button with a check-mark icon, and neither report showed the program's
+  // icon. Both now draw in the form's font, with a plain OK button.
+  void ReportsLookAlike() {
+    const QFont formFont = form_->font();
+    const auto look = [&](QWidget* modal) {
+      QCOMPARE(modal->font(), formFont);
+      for (const QLabel* label : modal->findChildren<QLabel*>()) QCOMPARE(label->font(), formFont);
+      const QList<QPushButton*> buttons = modal->findChildren<QPushButton*>();
+      QCOMPARE(buttons.size(), 1);
+      QCOMPARE(buttons.first()->text(), QStringLiteral("OK"));
+      QVERIFY(buttons.first()->icon().isNull());
+      QCOMPARE(buttons.first()->font(), formFont);
+      QCOMPARE(modal->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+      QTest::keyClick(modal, Qt::Key_Return);
+    };
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QCOMPARE(form_->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    Watcher dialog(look);
+    ShowErrorDialog(QStringLiteral("Expression incorrecte"));
+    QVERIFY(dialog.closedByAct);
+    Watcher box(look);
+    App().Guarded([] { throw EZeroDivide(); });
+    QVERIFY(box.closedByAct);
+  }
+
+  // Fault: only the five handlers were guarded; a failure anywhere else
+  // while the loop ran (painting, the list's keys, the clipboard) left the
+  // loop and ended the program. Every event's failure is now reported, and
+  // the loop goes on.
+  void FailureInAnyEventIsReported() {
+    struct Thrower : QObject {
+      bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) throw Exception("Panne");
+        return QObject::event(event);
+      }
+    } thrower;
+    Watcher watcher(PressReturn);
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QTRY_VERIFY(watcher.seen.has_value());
+    QCOMPARE(watcher.seen->title, QStringLiteral("Tessolo"));
+    QCOMPARE(watcher.seen->text, QStringLiteral("Panne."));
+    // A paint that fails, within the window.
+    struct Unpaintable : QWidget {
+      using QWidget::QWidget;
+      void paintEvent(QPaintEvent*) override { throw std::bad_alloc(); }
+    };
+    auto* unpaintable = new Unpaintable(form_->centralWidget());
+    Watcher paint(PressReturn);
+    unpaintable->show();
+    unpaintable->repaint();
+    QVERIFY(paint.seen.has_value());
+    QCOMPARE(paint.seen->text, QString::fromUtf8("Plus de mémoire."));
+    delete unpaintable;
+    QVERIFY(!Enter(QStringLiteral("2+3")).has_value());
+    QCOMPARE(Transcript().last(), QStringLiteral("P = 5"));
+  }
+
   void AideWithoutTheHelpFileShowsNothingOfItsOwn() {
     QStringList call;
     App().SetHelpLauncher([&](const QString& program, const QStringList& arguments) {

@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QBackingStore>
 #include <QScrollBar>
@@ -526,6 +528,64 @@ class WindowTest : public QObject, private testing::FormFixture {
     form_->ListBox1->Items().Add("Q = 1");
     QCOMPARE(list->childCount(), 3);
     QCOMPARE(list->child(2)->text(QAccessible::Name), QStringLiteral("Q = 1"));
+  }
+
+  // Qt's own texts are French, as the program's are.
+  void ContextMenuIsFrench() {
+    const std::unique_ptr<QMenu> menu(form_->Edit1->createStandardContextMenu());
+    QStringList commands;
+    for (const QAction* action : menu->actions()) {
+      if (!action->isSeparator()) commands << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    }
+    QCOMPARE(commands, (QStringList{QStringLiteral("Annuler"), QString::fromUtf8("Rétablir"), QStringLiteral("Couper"),
+                                    QStringLiteral("Copier"), QStringLiteral("Coller"), QStringLiteral("Supprimer"),
+                                    QString::fromUtf8("Tout sélectionner")}));
+  }
+
+  // Fault: a lone Alt moved the focus onto the menu bar with nothing on
+  // screen to show it, and the next Enter ended the program. The first
+  // command is now drawn highlighted while the keyboard mode lasts.
+  void LoneAltShowsTheMenuBarsKeyboardMode() {
+    QMenuBar* bar = form_->MainMenu1;
+    const QRect quitter = bar->actionGeometry(form_->Quitter);
+    const QRect aide = bar->actionGeometry(form_->Aide);
+    const QImage before = bar->grab().toImage();
+    QTest::keyPress(form_->windowHandle(), Qt::Key_Alt);
+    QTest::keyRelease(form_->windowHandle(), Qt::Key_Alt);
+    QTRY_VERIFY(bar->hasFocus());
+    const QImage during = bar->grab().toImage();
+    QVERIFY(during.copy(quitter) != before.copy(quitter));
+    QCOMPARE(during.copy(aide), before.copy(aide));
+    QTest::keyClick(form_->windowHandle(), Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), form_->Edit1);
+    QCOMPARE(bar->grab().toImage(), before);
+  }
+
+  // Fault: Tab into an empty transcript showed no focus anywhere, and the
+  // current line's was a faint outline. The list draws a plain frame in the
+  // selection's colour round its current line, or round the first line's
+  // place while it has none.
+  void ListShowsItsKeyboardFocus() {
+    TListBox* list = form_->ListBox1;
+    const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+    // A pixel of the frame's left edge, half a line down.
+    const auto frameColour = [&](int row) {
+      const QImage image = list->viewport()->grab().toImage();
+      return image.pixelColor(0, row * list->ItemHeight() + list->ItemHeight() / 2);
+    };
+    QVERIFY(frameColour(0) != highlight);
+    QTest::keyClick(form_->Edit1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), list);
+    QCOMPARE(frameColour(0), highlight);
+    QTest::keyClick(list, Qt::Key_Tab);
+    FillList(5);
+    QTest::keyClick(form_->Edit1, Qt::Key_Tab);
+    QCOMPARE(list->currentIndex(), Line(0));
+    QCOMPARE(frameColour(0), highlight);
+    list->setCurrentIndex(Line(2));  // the current line, not selected
+    list->selectionModel()->clearSelection();
+    QCOMPARE(frameColour(2), highlight);
+    QVERIFY(frameColour(0) != highlight);
   }
 
   // Runs the message loop until something ends it; gives its exit code,
