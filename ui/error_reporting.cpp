@@ -1,5 +1,8 @@
 #include "error_reporting.h"
 
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -14,6 +17,32 @@ namespace tessolo {
 
 namespace {
 
+// Ends a report whose window was destroyed from outside (a window
+// manager's kill, `xdotool windowclose`): it counts as closed, as after
+// Escape. Qt takes such a window for one that is merely not shown, and the
+// report's loop would wait for ever.
+class TGoneWindowWatcher : public QAbstractNativeEventFilter {
+ public:
+  explicit TGoneWindowWatcher(QDialog& dialog) : dialog_(dialog) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+  ~TGoneWindowWatcher() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY) return false;
+    const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+    if (dialog_.testAttribute(Qt::WA_WState_Created) && destroyed->window == dialog_.winId()) {
+      QMetaObject::invokeMethod(&dialog_, &QDialog::reject, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  QDialog& dialog_;
+};
+
 // Runs a dialog modally for the whole application: no other window of the
 // program takes input and no menu command runs until it is closed. The
 // windows are blocked rather than disabled, since disabling a window takes
@@ -22,6 +51,7 @@ namespace {
 void RunModal(QDialog& dialog) {
   QPointer<QWidget> active = QApplication::activeWindow();
   dialog.setWindowModality(Qt::ApplicationModal);
+  const TGoneWindowWatcher watcher(dialog);
   dialog.exec();
   if (active) active->activateWindow();
 }
