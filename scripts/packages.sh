@@ -5,12 +5,14 @@
 TESSOLO_BUILD_PACKAGES="cmake g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev locales"
 # The console front end.
 TESSOLO_CONSOLE_PACKAGES="libreadline-dev"
-# The window and the help viewer (its help file reader: expat).
-TESSOLO_GUI_PACKAGES="qt6-base-dev libgl-dev libexpat1-dev"
+# The window and the help viewer (its help file reader: expat; the window's
+# watch for a report destroyed from outside: the X protocol's headers).
+TESSOLO_GUI_PACKAGES="qt6-base-dev libgl-dev libexpat1-dev libxcb1-dev"
 # Running the window on the user's display: the display check, the Wayland
-# platform for sessions without X, Qt's own texts in French (the help
-# viewer's context menu).
-TESSOLO_RUN_PACKAGES="x11-utils qt6-wayland qt6-translations-l10n"
+# platform for sessions without X, Qt's own texts in French (the context
+# menus), the GTK platform theme that makes Qt follow a GNOME-like desktop's
+# colours (a dark theme among them).
+TESSOLO_RUN_PACKAGES="x11-utils qt6-wayland qt6-translations-l10n qt6-gtk-platformtheme"
 # What the tests need beyond the build: the console's terminal test, the
 # end-to-end test on a real X server, and the package test (cpack's
 # dpkg-shlibdeps and file, the desktop entry's and metainfo's validators),
