@@ -1334,14 +1334,17 @@ def scenario_help_single(session):
                      lambda: True if stacking(session).index(session.main_window)
                      > stacking(session).index(help_window) else None)
         session.key("alt+a")
-        windows = wait_for("the help window", lambda: session.windows_named(HELP_VIEWER_TITLE) or None)
-        if len(windows) != 1:
-            raise ScenarioFailure(f"{len(windows)} help windows after \"Aide\" {count} times")
-        if help_window is not None and windows[0] != help_window:
-            raise ScenarioFailure("\"Aide\" opened a new help window instead of raising the first")
-        help_window = windows[0]
-        wait_for(f"the help window on top after \"Aide\" {count} times",
-                 lambda: True if stacking(session)[-1:] == [help_window] else None)
+
+        def raised(first=help_window):
+            windows = session.windows_named(HELP_VIEWER_TITLE)
+            if len(windows) != 1:
+                raise ScenarioFailure(f"{len(windows)} help windows are open")
+            if first is not None and windows != [first]:
+                raise ScenarioFailure("\"Aide\" opened a new help window instead of raising the first")
+            if stacking(session)[-1:] != windows:
+                raise ScenarioFailure("the help window is not on top")
+            return windows[0]
+        help_window = wait_for(f"one help window, on top, after \"Aide\" {count} times", raised)
         # A second viewer may hand its request to the first and end: wait
         # until one is left, and see that it stays alone.
         pid = wait_for("a single help viewer", one_viewer)
