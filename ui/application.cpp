@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -48,13 +49,23 @@ QString HelpViewerPath() {
   return {};
 }
 
+// The help viewer's command line, tessolo-help <owner> <file> <command>
+// <context>: a viewer that already shows the help file takes the request
+// and raises its window; only when none does is one started.
+bool ShowHelp(const QString& viewer, const QStringList& arguments) {
+  if (arguments.size() == 4 && arguments[2] == QString::number(HELP_CONTEXT) &&
+      AskRunningViewer(QFile::encodeName(viewer).toStdString(), QFile::encodeName(arguments[1]).toStdString(),
+                       arguments[3].toUInt(), arguments[0].toULongLong())) {
+    return true;
+  }
+  return QProcess::startDetached(viewer, arguments);
+}
+
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv),
-      helpLauncher_([](const QString& program, const QStringList& arguments) {
-        return QProcess::startDetached(program, arguments);
-      }) {
+      helpLauncher_(ShowHelp) {
   RegisterResources();
   setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
   // Set explicitly, the font stays whatever font a platform theme offers.
