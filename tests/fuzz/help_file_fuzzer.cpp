@@ -96,6 +96,12 @@ bool RunOne(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
+// fontconfig, which Qt's font database starts, keeps its configuration to
+// the end. AddressSanitizer's quarantine of freed blocks stays small, so
+// that the resident memory that -rss_limit_mb watches is the input's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
