@@ -1,5 +1,6 @@
 #include "error_dialog.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <climits>
+#include <cmath>
 
 
 namespace tessolo {
@@ -30,14 +32,24 @@ QRect ScreenRect() {
   return screen ? screen->geometry() : QRect(0, 0, 640, 480);
 }
 
+// The layout's measures are the screen's pixels: on a screen that Qt
+// scales (high resolution, QT_SCALE_FACTOR), the font is measured at its
+// size there, the icon is as many times 32 pixels, and the result is then
+// given in Qt's logical pixels. The formula's roundings thus fall where the
+// screen's pixels are, not twice as coarse.
 TErrorDialogLayout Measure(const QFont& font, const QString& message) {
-  const QFontMetrics metrics(font);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+  QFont onScreen(font);
+  onScreen.setPixelSize(static_cast<int>(std::lround(QFontInfo(font).pixelSize() * ratio)));
+  const QFontMetrics metrics(onScreen);
   const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   const int W = metrics.horizontalAdvance(letters) / 52;
   const int H = metrics.height();
-  const QRect text = metrics.boundingRect(QRect(0, 0, ScreenRect().width() / 2, INT_MAX / 2),
-                                          Qt::TextWordWrap, message);
-  return ErrorDialogLayout(W, H, text.width(), text.height());
+  const int halfScreen = static_cast<int>(std::lround(ScreenRect().width() * ratio)) / 2;
+  const QRect text = metrics.boundingRect(QRect(0, 0, halfScreen, INT_MAX / 2), Qt::TextWordWrap, message);
+  const int icon = static_cast<int>(std::lround(32 * ratio));
+  return InLogicalPixels(ErrorDialogLayout(W, H, text.width(), text.height(), icon), ratio);
 }
 
 QRect ToRect(const TBox& box) { return {box.left, box.top, box.width, box.height}; }

@@ -20,8 +20,14 @@ constexpr int Scaled(int a, int b, int c) noexcept { return (2 * a * b + c) / (2
 
 // W: the average width of the 52 letters of the dialog font, H: their
 // height; messageWidth x messageHeight: the message word-wrapped in a box
-// half the screen wide. The dialog has one button.
-TErrorDialogLayout ErrorDialogLayout(int W, int H, int messageWidth, int messageHeight);
+// half the screen wide; icon: the side of the error icon, 32 on a screen of
+// 96 pixels per inch. The dialog has one button.
+TErrorDialogLayout ErrorDialogLayout(int W, int H, int messageWidth, int messageHeight, int icon = 32);
+
+// The layout with every measure divided by ratio: from the screen's pixels
+// to Qt's logical ones. Places are rounded, sizes rounded up, so that what
+// was measured still fits.
+TErrorDialogLayout InLogicalPixels(const TErrorDialogLayout& layout, double ratio);
 
 // The place of a window of that outer size centred on the screen.
 constexpr int CentredOrigin(int screenExtent, int windowExtent) noexcept {

@@ -44,6 +44,36 @@ TEST(ErrorDialogLayout, NarrowMessageTakesTheButtonRowWidth) {
   EXPECT_EQ(l.OK.left, 12);
 }
 
+// At 192 dots per inch the form's font is 22 pixels: W = 13, H = 25, and the
+// icon is 64 pixels; each measure is rounded by the formula, not doubled.
+TEST(ErrorDialogLayout, AtTwiceTheResolution) {
+  const TErrorDialogLayout l = ErrorDialogLayout(13, 25, 419, 25, 64);
+  EXPECT_EQ(l.SideMargin, 26);
+  EXPECT_EQ(l.TopMargin, 25);
+  EXPECT_EQ(l.IconGap, 33);   // 32.5, upward
+  EXPECT_EQ(l.RowGap, 31);    // 31.25
+  EXPECT_EQ(l.ButtonW, 163);  // 162.5, upward
+  EXPECT_EQ(l.ButtonH, 44);   // 43.75
+  EXPECT_EQ(l.clientWidth, 568);
+  EXPECT_EQ(l.clientHeight, 189);
+  EXPECT_EQ(l.Image, (TBox{26, 25, 64, 64}));
+  EXPECT_EQ(l.Message, (TBox{123, 25, 419, 25}));
+  EXPECT_EQ(l.OK, (TBox{202, 120, 163, 44}));
+}
+
+// Qt places widgets in logical pixels: places rounded, sizes rounded up so
+// that the measured message still fits.
+TEST(InLogicalPixels, HalvesForTwiceTheResolution) {
+  const TErrorDialogLayout l = InLogicalPixels(ErrorDialogLayout(13, 25, 419, 25, 64), 2);
+  EXPECT_EQ(l.clientWidth, 284);
+  EXPECT_EQ(l.clientHeight, 95);  // 94.5
+  EXPECT_EQ(l.Image, (TBox{13, 13, 32, 32}));
+  EXPECT_EQ(l.Message, (TBox{62, 13, 210, 13}));
+  EXPECT_EQ(l.OK, (TBox{101, 60, 82, 22}));
+  const TErrorDialogLayout same = ErrorDialogLayout(6, 13, 120, 13);
+  EXPECT_EQ(InLogicalPixels(same, 1).OK, same.OK);
+}
+
 TEST(CentredOrigin, HalvesDropTheirFraction) {
   EXPECT_EQ(CentredOrigin(1024, 197), 512 - 98);
   EXPECT_EQ(CentredOrigin(1025, 200), 412);
