@@ -29,7 +29,8 @@ struct TDoubleTraits {
   // of their lowest bit, -1074, that of the smallest subnormal.
   static constexpr int kSubnormalExponent = kMinNormalExponent - kFractionBits;
 
-  static constexpr TBits kSignMask = TBits{1} << 63;
+  // Bit 63, above the exponent and the fraction.
+  static constexpr TBits kSignMask = TBits{1} << (kExponentBits + kFractionBits);
   // 0x7FF0'0000'0000'0000: the exponent field in place.
   static constexpr TBits kExponentMask = TBits{kExponentFieldMax} << kFractionBits;
   static constexpr TBits kFractionMask = (TBits{1} << kFractionBits) - 1;
