@@ -46,7 +46,7 @@ void TConsoleWindow::ReportCurrentFailure() noexcept {
     WriteMessage("Tessolo : ", message::kOutOfMemory, ".\n");
   } catch (...) {
     try {
-      const FailureDescription failure = DescribeFailure(std::current_exception());
+      const TFailureDescription failure = DescribeFailure(std::current_exception());
       WriteMessage("Tessolo : ", failure.message.value_or(""), ".\n");
     } catch (...) {
       WriteMessage("Tessolo : ", message::kOutOfMemory, ".\n");

@@ -75,7 +75,7 @@ void ShowErrorDialog(const QString& message) {
 
 void ReportFailure(const QString& title, std::exception_ptr failure) noexcept {
   try {
-    const FailureDescription description = DescribeFailure(failure);
+    const TFailureDescription description = DescribeFailure(failure);
     ShowStopBox(title, FromWindows1252(FailureText(description.message.value_or(""))));
   } catch (...) {
     // Nothing is left to report with.

@@ -16,8 +16,6 @@ struct TFailureDescription {
   std::string className;
   std::optional<std::string> message;
 };
-// The former name, until the front ends use TFailureDescription.
-using FailureDescription = TFailureDescription;
 
 // Describes the failure in flight: an Exception by its own class name and
 // message, std::bad_alloc as EOutOfMemory, any other std::exception by its
