@@ -5,6 +5,8 @@ package.
   prefix   cmake --install into a folder of the build tree, then moves the
            installation elsewhere as a whole: the layout, the console on a
            pipe, and the window with its help under Xvfb.
+  lint     cpack builds the Debian package: its control fields, and lintian
+           --pedantic, which must report nothing at all.
   package  cpack builds the Debian package, apt-get installs it on this
            machine, the same checks run on the installed files, then the
            package is purged and nothing it brought may be left. Needs root.
@@ -17,6 +19,7 @@ import argparse
 import contextlib
 import fcntl
 import glob
+import gzip
 import os
 import re
 import shutil
@@ -38,18 +41,33 @@ COMMAND_TIMEOUT = 300
 
 ICON_32 = f"share/icons/hicolor/32x32/apps/{APP_ID}.png"
 ICON_SVG = f"share/icons/hicolor/scalable/apps/{APP_ID}.svg"
-# Every file of an installation, relative to its prefix, with the source
-# file it is a copy of (None for the programs, which are built).
-LAYOUT = {
-    "bin/tessolo": None,
-    "bin/tessolo-console": None,
-    "libexec/tessolo/tessolo-help": None,
+METAINFO = f"share/metainfo/{APP_ID}.metainfo.xml"
+CHANGELOG = "share/doc/tessolo/changelog.gz"
+MANUAL_PAGES = ["share/man/man1/tessolo.1.gz", "share/man/man1/tessolo-console.1.gz"]
+# Every file of an installation, relative to its prefix: the programs, which
+# are built (and stripped in the package), then the files that are copies of
+# a file of the source tree, or of the build tree for those that the build
+# fills in or compresses.
+PROGRAMS = ["bin/tessolo", "bin/tessolo-console", "libexec/tessolo/tessolo-help"]
+FROM_SOURCE = {
     "share/tessolo/Tessolo.hlp": "help/Tessolo.hlp",
     f"share/applications/{APP_ID}.desktop": f"packaging/{APP_ID}.desktop",
     ICON_32: "ui/icons/tessolo-32.png",
     ICON_SVG: "ui/icons/tessolo.svg",
-    f"share/metainfo/{APP_ID}.metainfo.xml": f"packaging/{APP_ID}.metainfo.xml",
+    "share/doc/tessolo/copyright": "packaging/copyright",
 }
+FROM_BUILD = {
+    METAINFO: f"packaging/{APP_ID}.metainfo.xml",
+    CHANGELOG: "packaging/changelog.gz",
+    **{page: f"man/{os.path.basename(page)}" for page in MANUAL_PAGES},
+}
+LAYOUT = PROGRAMS + list(FROM_SOURCE) + list(FROM_BUILD)
+# What the window loads at run time besides the libraries it links: Qt's
+# French translation of its own texts, the GTK platform theme (a dark GTK
+# desktop) and the Wayland platform.
+DEPENDS = ["qt6-translations-l10n"]
+RECOMMENDS = ["qt6-gtk-platformtheme", "qt6-wayland"]
+LICENSE = "GPL-3.0-or-later"
 
 
 class Failure(Exception):
@@ -85,20 +103,20 @@ def png_size(path):
     return int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
 
 
-def check_installation(prefix, files, source, version):
+def check_installation(prefix, files, source, build, version):
     """Checks the files of an installation under prefix: files are the paths
     it holds, relative to prefix."""
     expect(sorted(files) == sorted(LAYOUT),
            f"the installation holds {sorted(files)},\nexpected {sorted(LAYOUT)}")
-    for relative, copied_from in LAYOUT.items():
+    for program in PROGRAMS:
+        expect(os.access(os.path.join(prefix, program), os.X_OK), f"{os.path.join(prefix, program)} is not executable")
+    copies = [(relative, os.path.join(source, original)) for relative, original in FROM_SOURCE.items()]
+    copies += [(relative, os.path.join(build, original)) for relative, original in FROM_BUILD.items()]
+    for relative, original in copies:
         path = os.path.join(prefix, relative)
-        executable = os.access(path, os.X_OK)
-        if copied_from is None:
-            expect(executable, f"{path} is not executable")
-        else:
-            expect(not executable, f"{path} is executable")
-            with open(path, "rb") as installed, open(os.path.join(source, copied_from), "rb") as original:
-                expect(installed.read() == original.read(), f"{path} differs from {copied_from}")
+        expect(not os.access(path, os.X_OK), f"{path} is executable")
+        with open(path, "rb") as installed, open(original, "rb") as copied:
+            expect(installed.read() == copied.read(), f"{path} differs from {original}")
     icon = os.path.join(prefix, ICON_32)
     expect(png_size(icon) == (32, 32), f"{icon} is {png_size(icon)} pixels, expected 32 x 32")
     svg = ElementTree.parse(os.path.join(prefix, ICON_SVG)).getroot()
@@ -127,6 +145,18 @@ def check_installation(prefix, files, source, version):
     releases = [node.get("version") for node in metainfo.iter("release")]
     expect(releases[:1] == [version],
            f"the metainfo's latest release is {releases[:1]}, expected the project's version {version}")
+    expect(metainfo.findtext("project_license") == LICENSE,
+           f"the metainfo's project licence is {metainfo.findtext('project_license')!r}, expected {LICENSE}")
+
+    # The version reaches the changelog's latest entry and the manual pages.
+    with gzip.open(os.path.join(prefix, CHANGELOG), "rt", encoding="utf-8") as changelog:
+        latest = changelog.readline().rstrip("\n")
+    expect(re.fullmatch(rf"{PACKAGE} \({re.escape(version)}\) \S+; urgency=\w+", latest),
+           f"the changelog's latest entry is {latest!r}, expected version {version}")
+    for page in MANUAL_PAGES:
+        with gzip.open(os.path.join(prefix, page), "rt", encoding="utf-8") as text:
+            title = next((line for line in text if line.startswith(".TH ")), "")
+        expect(f'"Tessolo {version}"' in title, f"{page} is titled {title.strip()!r}, expected version {version}")
 
 
 def check_console(prefix):
@@ -170,7 +200,7 @@ def test_prefix(args):
     os.rename(staged, prefix)
     files = [os.path.relpath(os.path.join(folder, name), prefix)
              for folder, _, names in os.walk(prefix) for name in names]
-    check_installation(prefix, files, args.source, args.version)
+    check_installation(prefix, files, args.source, args.build, args.version)
     print("PASS layout under a prefix")
     check_console(prefix)
     check_window(prefix, args.source, args.output)
@@ -211,7 +241,7 @@ def tree_paths(tree):
 
 def check_control(deb, version):
     fields = {name: run(["dpkg-deb", "-f", deb, name]).stdout.strip()
-              for name in ("Package", "Version", "Architecture", "Section", "Maintainer", "Depends")}
+              for name in ("Package", "Version", "Architecture", "Section", "Maintainer", "Depends", "Recommends")}
     architecture = run(["dpkg", "--print-architecture"]).stdout.strip()
     expect(fields["Package"] == PACKAGE, f"the package is named {fields['Package']!r}")
     expect(fields["Version"] == version, f"the package's version is {fields['Version']!r}, expected {version}")
@@ -220,7 +250,16 @@ def check_control(deb, version):
     expect(fields["Section"] in ("math", "utils"), f"the package's section is {fields['Section']!r}")
     expect(re.fullmatch(r".+ <[^<>@]+@[^<>@]+>", fields["Maintainer"]),
            f"the package's maintainer is {fields['Maintainer']!r}")
+    for field, wanted in (("Depends", DEPENDS), ("Recommends", RECOMMENDS)):
+        named = package_names(fields[field])
+        expect(set(wanted) <= named, f"the package's {field} ({fields[field]}) does not name {sorted(set(wanted) - named)}")
     return fields
+
+
+def package_names(relations):
+    """The packages that a Depends or Recommends field names."""
+    return {re.split(r"[ (:]", alternative.strip())[0]
+            for relation in relations.split(",") for alternative in relation.split("|") if alternative.strip()}
 
 
 def owning_package(path):
@@ -240,8 +279,7 @@ def owning_package(path):
 def check_dependencies(depends, programs):
     """Every library that the programs link directly comes from a package the
     package depends on."""
-    named = {re.split(r"[ (:]", alternative.strip())[0]
-             for dependency in depends.split(",") for alternative in dependency.split("|")}
+    named = package_names(depends)
     for program in programs:
         needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", run(["readelf", "-d", program]).stdout)
         resolved = dict(re.findall(r"^\s*(\S+) => (\S+)", run(["ldd", program]).stdout, re.MULTILINE))
@@ -249,6 +287,34 @@ def check_dependencies(depends, programs):
             expect(soname in resolved, f"{program} needs {soname}, which is not found")
             owner = owning_package(os.path.realpath(resolved[soname]))
             expect(owner in named, f"{program} needs {soname} from {owner}, which Depends ({depends}) does not name")
+
+
+def make_package(args, work):
+    """The Debian package of the build tree, made by cpack into work."""
+    # The members of the package take their modes from the umask.
+    os.umask(0o022)
+    run(["cpack", "-G", "DEB", "-B", work, "--config", os.path.join(args.build, "CPackConfig.cmake")],
+        cwd=args.build)
+    debs = glob.glob(os.path.join(work, f"{PACKAGE}_*.deb"))
+    expect(len(debs) == 1, f"cpack made {debs}, expected one {PACKAGE}_*.deb")
+    return debs[0]
+
+
+def test_lint(args):
+    """The package's control fields, and lintian --pedantic on it: no tag at
+    all, neither error nor warning nor information."""
+    work = tempfile.mkdtemp(prefix="lint-", dir=args.work)
+    deb = make_package(args, work)
+    check_control(deb, args.version)
+    print("PASS control fields of the package")
+    result = run(["lintian", "--pedantic", "--display-info", "--display-experimental", "--fail-on",
+                  "error,warning,info,pedantic,experimental", "--tag-display-limit", "0", deb], check=False)
+    expect(result.returncode == 0 and not result.stdout.strip(),
+           f"lintian reports on {os.path.basename(deb)} (exit code {result.returncode}):\n"
+           f"{result.stdout}{result.stderr}".rstrip())
+    print("PASS lintian --pedantic reports nothing")
+    shutil.rmtree(work)
+    return 0
 
 
 @contextlib.contextmanager
@@ -269,11 +335,7 @@ def test_package(args):
         expect(not state or state.startswith("un"),
                f"package {PACKAGE} is already known to dpkg ({state}); purge it to run this test")
         work = tempfile.mkdtemp(prefix="package-", dir=args.work)
-        run(["cpack", "-G", "DEB", "-B", work, "--config", os.path.join(args.build, "CPackConfig.cmake")],
-            cwd=args.build)
-        debs = glob.glob(os.path.join(work, f"{PACKAGE}_*.deb"))
-        expect(len(debs) == 1, f"cpack made {debs}, expected one {PACKAGE}_*.deb")
-        deb = debs[0]
+        deb = make_package(args, work)
         fields = check_control(deb, args.version)
 
         # The metainfo and the desktop entry it launches, in the package's tree.
@@ -296,9 +358,8 @@ def test_package(args):
             listed = [path for path in run(["dpkg-query", "-L", PACKAGE]).stdout.split("\n") if path]
             paths = sorted(set(paths) | ({os.path.normpath(path) for path in listed} - {"/"}))
             files = [os.path.relpath(path, "/usr") for path in listed if not os.path.isdir(path)]
-            check_installation("/usr", files, args.source, args.version)
-            check_dependencies(fields["Depends"], [os.path.join("/usr", path) for path, source in LAYOUT.items()
-                                                   if source is None])
+            check_installation("/usr", files, args.source, args.build, args.version)
+            check_dependencies(fields["Depends"], [os.path.join("/usr", program) for program in PROGRAMS])
             print("PASS layout and dependencies of the installed package")
             check_console("/usr")
             check_window("/usr", args.source, args.output)
@@ -369,7 +430,7 @@ def main():
     parser.add_argument("--work", required=True, help="folder of the build tree for the test's files")
     parser.add_argument("--output", required=True, help="folder for the window's screenshots and logs")
     parser.add_argument("--timeout", type=int, default=600, help="seconds after which the test stops")
-    parser.add_argument("mode", choices=("prefix", "package"))
+    parser.add_argument("mode", choices=("prefix", "lint", "package"))
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
     os.makedirs(args.output, exist_ok=True)
@@ -386,7 +447,7 @@ def main():
         signal.signal(signum, stop)
     signal.alarm(args.timeout)
     try:
-        return test_prefix(args) if args.mode == "prefix" else test_package(args)
+        return {"prefix": test_prefix, "lint": test_lint, "package": test_package}[args.mode](args)
     except (Failure, Deadline, subprocess.TimeoutExpired) as failure:
         print(f"FAIL {args.mode}: {failure}", file=sys.stderr)
         return 1
