@@ -25,6 +25,9 @@ TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES dpkg-dev file desktop-file-utils a
 # theme) and Qt's French translation of its own texts.
 TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES sway wtype grim qt6-wayland passwd x11-xserver-utils"
 TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES qt6-gtk-platformtheme qt6-translations-l10n"
+# The package's checks (lintian; man and lexgrog for the manual pages) and
+# the licence check of every file (reuse lint).
+TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES lintian man-db reuse"
 # The sanitizer tree of ./scripts/test: clang, and libFuzzer with the
 # AddressSanitizer and UndefinedBehaviorSanitizer runtimes.
 TESSOLO_SANITIZE_PACKAGES="clang libclang-rt-14-dev"
