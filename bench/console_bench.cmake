@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The console measured as a child process, where the console is built.
 if(TARGET tessolo-console)
   tessolo_bench(console_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/console_bench.cpp)

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The console program as a child process, measured from outside: the time
 // of a long run of mixed expressions, and the peak resident memory (the
 // child's ru_maxrss) of a run whose input holds one very long line.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The long-transcript benchmark of the window, where the window is built.
 if(TARGET tessolo::ui)
   find_package(Qt6 REQUIRED COMPONENTS Test)

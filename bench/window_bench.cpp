@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A long transcript: 100,000 calculations typed into the window on the
 // offscreen platform, each expression key by key and then Enter, through
 // the window's QWindow as the window system delivers keys. Gives the time

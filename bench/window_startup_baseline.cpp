@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor that bench/window-startup measures tessolo against: the smallest
 // Qt 6 Widgets window of tessolo's shape, doing nothing beyond showing it. A
 // main window with two commands on its menu bar, an edit line on a panel at

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Flags for every target of the project, included before any target is made.
 #
 # Hardening: what Debian's own packages are built with (dpkg-buildflags on

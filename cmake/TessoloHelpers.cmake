@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Warnings for every target of the project; the extended arithmetic must not be
 # contracted or reassociated, whatever the build type.
 function(tessolo_compile_options target)

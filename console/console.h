@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The console program: start-up, one calculation per line of input, and the
 // report of a failure outside the calculations.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The console as the calculator's window: the edit line holds the line just
 // read, the transcript is written to one stream, and the error dialog and the
 // failure handler's box become lines on another. On a stream that is a

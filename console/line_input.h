@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the lines of input come from: a stream read as it is, or the
 // terminal through the line editor, whose Up and Down recall the calculator's
 // expressions.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tessolo-console: the calculator on standard input and output. Its only
 // arguments are --help and --version.
 #include "console.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The help file: HTML written as well-formed XML, UTF-8, one <section
 // id="context-N"> per topic whose first element is its <h1> title. Parsing
 // keeps only a fixed set of formatting elements of each topic, so that no

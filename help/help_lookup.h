@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the viewer finds the help file a command line names, in standard
 // C++ and POSIX, so that a client of the viewer finds the same file.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the viewer is asked to show: its command line, where the help file
 // is looked up, and the page that answers the request.
 #pragma once

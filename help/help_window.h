@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The viewer's window: a topic's title and text, and a button that closes
 // it. The text is shown by a browser that loads nothing at all.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tessolo-help <owner> <file> <command> <context>: shows one topic of a
 // help file in a window of its own, which lives on after the program that
 // started it. One viewer shows a help file: when one already does, this

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The channel through which Tessolo's processes of one user reach the
 // viewer that already shows a help file, so that each help file has one
 // viewer: a Unix socket (sequenced packets, one request a connection) in

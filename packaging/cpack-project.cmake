@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Read by cpack before it packages: the times in the package are
 # SOURCE_DATE_EPOCH, by default the time of the last commit, so that two
 # builds of one commit give the same bytes.

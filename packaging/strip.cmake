@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Run by CPack in the staging folder before it makes the package: strips
 # every program as dh_strip does, the comment and note sections too, which
 # carry nothing the programs need.

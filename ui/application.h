@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The application object: the program's title and help file, the help
 // command, the failure guard every entry point from Qt goes through, and
 // the notice that the system's settings changed.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The edit line: a single-line edit box whose selection shows only while it
 // has the focus, and which takes a pasted text up to its first line break.
 #pragma once

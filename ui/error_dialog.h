@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The error dialog for a malformed expression: "Erreur", the style's error
 // icon, the message as carried and one "OK" button, laid out from the
 // dialog font (see error_dialog_layout.h).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The error dialog's measures, from the dialog font and the message.
 // Pure arithmetic, in pixels.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How failures reach the user: the error dialog for a malformed
 // expression, the failure handler's message box, and the report of a
 // failure during start-up.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The transcript list: plain text lines of one height, a vertical scroll
 // bar only; lines wider than the list are cut off at its right edge.
 #pragma once

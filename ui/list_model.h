@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The transcript lines: kept in Windows-1252, turned into Unicode only for
 // the rows that are shown.
 #pragma once

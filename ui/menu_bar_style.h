@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The menu bar's look in its keyboard mode, which a lone Alt starts: the
 // current command is drawn highlighted, as while it is pressed. Some styles
 // (Fusion among them) highlight a command only while it is pressed or its

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tessolo1.h"
 
 #include <QEvent>

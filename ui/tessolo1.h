@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main form: the edit line on a panel across the top, the transcript
 // list below it and the menu bar with "&Quitter" and "&Aide". It wires keys
 // and menu commands to the calculation core and holds no data of its own.

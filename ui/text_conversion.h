@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Texts cross between Qt's Unicode and the core's Windows-1252 here, by the
 // program's one conversion (tessolo/windows1252.h).
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The number reader on a view, for the parts of a text that the evaluator
 // offers it without copying them.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The extended arithmetic whose fault flags Tessolo reads. Each checked
 // operation is one asm block that computes from memory operands, stores the
 // rounded result and reads the status word, after any pending fault flag

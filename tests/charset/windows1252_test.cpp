@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The conversions between Windows-1252 and Unicode, against a table of the
 // set written out here and encoders of UTF-8 and UTF-16 of the test's own.
 #include "tessolo/windows1252.h"

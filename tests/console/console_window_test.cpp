@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The console as the calculator's window: transcript lines on one stream,
 // the error dialog and the failure handler's box as lines on another.
 #include "console_window.h"

@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the console in a terminal of its own, made by tmux, types into it and
 # reads the screen: the prompt, Enter, and Up and Down, which put the
 # calculator's recalled expressions on the line.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Preloaded into the console, stands for a C library that lacks the
 // character sets the console converts between: every iconv_open fails, as
 // glibc's does for a set it does not know.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Memory exhaustion in the middle of a line, with the global operator new
 // replaced: one large allocation is refused, and from then on every
 // allocation is refused until the report's line is out. A report that asked

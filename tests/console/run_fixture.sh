@@ -1,4 +1,9 @@
 #!/bin/sh
+
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs one fixture of the console and compares what it writes, byte for byte,
 # with the expected files.
 #

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The console with a start-up that runs out of memory after the start-up
 // proper, for the report of such a failure.
 #include <cstdio>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Lines of a stream: the bytes up to a line feed, without it and without a
 // carriage return right before it; a last line without a line feed counts.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real program with standard output or standard error on a
 // pseudo-terminal and the other stream on a pipe: on the terminal, control
 // characters are shown as `cat -v` shows them; on the pipe they stay as

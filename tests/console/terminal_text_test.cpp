@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Texts for a terminal: control characters shown as `cat -v` shows them.
 #include "terminal_text.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Memory exhaustion reaches the user as EOutOfMemory without allocating on
 // the way: the program counts allocations while it describes one.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the end-to-end harness needs to know from Qt itself, outside the
 // program under test: where Qt keeps its translations, and how large texts
 // are in the system's sans serif at a given pixel size. Runs on Qt's

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """End-to-end scenarios for the Tessolo window on real window systems.
 
 Each scenario runs in a session of its own: a private display (an Xvfb

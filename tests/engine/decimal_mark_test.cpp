@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Needs the locales that the build generates into LOCPATH: fr_FR.UTF-8
 // (a comma), fr_FR.ISO-8859-1 (a comma, single-byte), fa_IR.UTF-8
 // (U+066B, which Windows-1252 lacks) and xx_LINEFEED.UTF-8 (a line feed,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A session of one TCalculator on a fake window: the input is a list of
 // actions, one a line, told by the line's first character:
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Evaluate on the first 255 bytes of the input, with the ring letters
 // holding values from the edges of the double range. Besides the shared
 // checks: the same text gives the same outcome, bit for bit, twice; and a

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Checks shared by the fuzz targets. A check that fails prints what broke
 // and the input text, then aborts: libFuzzer reports that as a crash and
 // saves the input.

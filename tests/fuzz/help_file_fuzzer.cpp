@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The help file: the input is the bytes of a help file. It is parsed as the
 // viewer parses it; a file it refuses must be refused with one of the
 // viewer's messages, and a file it takes must hold only what the viewer

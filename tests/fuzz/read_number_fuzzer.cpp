@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // ReadNumber on the first 255 bytes of the input. Besides the shared
 // checks: the same text gives the same extended bits twice; it is accepted
 // exactly when it matches the literal syntax, written here as a regular

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Initial cache of the sanitizer tree (cmake -C tests/fuzz/sanitize.cmake):
 # clang, AddressSanitizer and UndefinedBehaviorSanitizer on every target,
 # each report fatal, the fuzz targets on, no benchmarks. Qt is on for the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The channel to a running viewer: the request's form and what it refuses,
 // the private folder, the claim of a help file's channel, and the answers
 // a viewer gives to what comes in.

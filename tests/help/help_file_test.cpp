@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The help file format: what makes a file malformed, what a topic keeps of
 // its content, and the shipped topic, whose examples are checked against
 // the evaluator itself.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The viewer's command line, where it looks for the help file, and the page
 // that answers a request.
 #include <QDir>

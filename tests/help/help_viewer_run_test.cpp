@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The viewer program itself, built and installed, started with a command
 // line as the window sends it. It must stay up; SIGTERM then closes it, and
 // its exit code tells whether it showed the topic (0) or its message (1).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The viewer's window on the offscreen platform: what it shows, how it
 // closes, the links between topics, and the resources that neither a help
 // file nor the browser itself ever loads.

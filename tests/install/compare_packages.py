@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Compares two Debian packages byte for byte and names what differs.
 
   compare_packages.py first.deb second.deb

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Every target of the build tree has Debian's hardening.
 
   hardening_test.py build-dir [--skip folder]...

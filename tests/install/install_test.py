@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Tessolo as a user gets it: installed under a prefix, or from its Debian
 package.
 

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The manual pages as man, mandb and lintian read them.
 
   manual_pages_test.py --version V [--console PROGRAM] page.1 ...

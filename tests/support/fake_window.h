@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A window for the calculation core made of plain strings: the edit line,
 // the transcript, the scroll requests and the error dialogs shown.
 #pragma once

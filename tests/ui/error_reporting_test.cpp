@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The error dialog, the failure handler and the failure table, on the
 // offscreen platform, driven with key events.
 #include <QApplication>

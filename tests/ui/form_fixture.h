@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main form on Qt's offscreen platform, made as the program makes it,
 // for the window's tests; and the tests' main, with the program's
 // application object.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window and the console turn the same typed text into the same
 // Windows-1252 bytes, character for character: both convert through the
 // program's one conversion. Each text follows "1" and 300 blanks, beyond

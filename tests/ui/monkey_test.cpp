@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A monkey test of the main window on the offscreen platform: random keys
 // and pastes of large texts go into the running window through its QWindow,
 // as the window system delivers them (modal blocking and shortcuts apply),

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the program where no display can be opened: the start-up failure
 # report goes to standard error and the exit code is 1.
 # -DPROGRAM=<path to tessolo>

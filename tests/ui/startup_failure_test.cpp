@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A failure during start-up, before the main form is created: reported in
 // the start-up failure box, and the program ends with exit code 1.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window on the offscreen platform, driven with key and mouse
 // events as a user would.
 #include <QAccessible>

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Draws Tessolo's icon: a 32 x 32 picture in the 16 colours of the classic
 VGA palette, written as tessolo-32.png (indexed colour, 4 bits per pixel),
 and the same rectangles as the scalable tessolo.svg.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows-1252, the single-byte character set of every text inside the
 // engine and the core, and its conversions to and from Unicode. Every front
 // end converts here, through the C library's iconv, so that all of them

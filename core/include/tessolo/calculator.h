@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One calculation from the text of the edit line to the stored result and
 // the transcript, the ring of the last ten results ("P" to "Y", the latest
 // also under "Z") and the recall of the last ten expressions.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The texts in which failures reach the user, shared by the front ends.
 // Texts are Windows-1252.
 #pragma once

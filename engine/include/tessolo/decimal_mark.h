@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The decimal separator of the user's locale settings, for the value lines.
 // The number reader never takes it: expressions always use ".".
 #pragma once

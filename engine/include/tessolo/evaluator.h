@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The expression evaluator. It splits a text at its operator of lowest
 // precedence outside all parentheses, evaluates both sides and combines
 // them; precedence, grouping and the sign rule all follow from where the

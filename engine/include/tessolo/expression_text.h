@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // ExpressionText: the evaluator's working text, at most 255 single-byte
 // characters, positions numbered from 1.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The failure kinds of Tessolo. Every failure is an exception derived from
 // Exception and carries one message, a Windows-1252 text without a final
 // period. ClassName() names the kind, for the start-up failure report.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The two floating-point formats of the engine, named once: IEEE 754
 // binary64 (double), in which every value is stored, and the x87 80-bit
 // extended format (long double), in which every step is computed.

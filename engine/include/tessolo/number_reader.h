@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading a number literal, in 80-bit extended precision. Texts are
 // Windows-1252; only "." is a decimal point, whatever the locale.
 #pragma once

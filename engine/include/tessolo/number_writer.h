@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writing a double in the general number format: at most 15 significant
 // digits, fixed or scientific notation, computed in 80-bit extended
 // precision and independent of the process's locale. Texts are Windows-1252.

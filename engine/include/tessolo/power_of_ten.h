@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Scaling by a power of ten in 80-bit extended precision, the one way in
 // which the number reader and the number writer multiply by 10^n.
 #pragma once
