@@ -15,11 +15,12 @@
 # _FORTIFY_SOURCE puts in their place would slip past it.
 #
 # Reproducible binaries: the source and build folders are written "." in
-# whatever the compiler keeps of a path (__FILE__, debug information), so a
-# build elsewhere gives the same bytes; -Wdate-time warns of __DATE__ and
-# __TIME__, which would make every build differ. rcc writes the time of each
-# file it embeds, the time of the checkout, unless SOURCE_DATE_EPOCH is set
-# while it runs: its format 1 has no times, and nothing reads them.
+# whatever the compiler keeps of a path (__FILE__, debug information), so an
+# optimised build elsewhere gives the same bytes; -Wdate-time warns of
+# __DATE__ and __TIME__, which would make every build differ. rcc writes the
+# time of each file it embeds, the time of the checkout, unless
+# SOURCE_DATE_EPOCH is set while it runs: its format 1 has no times, and
+# nothing reads them.
 
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
   set(tessolo_hardening_default OFF)
@@ -38,6 +39,8 @@ endif()
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
 # The later map wins for a path under both, as build/ under the source is.
+# A Debug build keeps the full paths, for the debugger.
 add_compile_options(-Wdate-time
-  -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+  "$<$<NOT:$<CONFIG:Debug>>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.>"
+  "$<$<NOT:$<CONFIG:Debug>>:-ffile-prefix-map=${PROJECT_BINARY_DIR}=.>")
 set(CMAKE_AUTORCC_OPTIONS --format-version 1)
