@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "descriptor.h"
+
 namespace tessolo::help {
 
 HelpError::HelpError(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
@@ -581,12 +583,9 @@ HelpFile HelpFile::Load(const QString& path, const QString& name) {
                                                          : message::FileUnreadable(name));
   }
   if (!S_ISREG(status.st_mode)) throw HelpError(message::FileUnreadable(name));
-  const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const TDescriptor file(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const int fd = file.Get();
   if (fd < 0) throw HelpError(message::FileUnreadable(name));
-  const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* f) {
-    ::close(*f);
-    delete f;
-  });
   if (::fstat(fd, &status) != 0) throw HelpError(message::FileUnreadable(name));
   if (!S_ISREG(status.st_mode)) throw HelpError(message::FileUnreadable(name));
   if (status.st_size > kMaxHelpFileSize) throw HelpError(message::FileTooLarge(name));

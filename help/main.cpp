@@ -113,20 +113,24 @@ void EndStartup() {
   }
 }
 
-// The request's help file, resolved, when the command line asks for a
-// context of a file that is there; the viewer's channel is that file's.
-std::optional<std::string> RequestedFile(const QStringList& arguments, const std::string& programDir) {
+// The request, when its four arguments are right.
+std::optional<HelpRequest> RequestOf(const QStringList& arguments) {
   try {
-    const HelpRequest request = ParseArguments(arguments);
-    if (request.Command != HELP_CONTEXT) return std::nullopt;
-    const auto found = FindHelpFile(QFile::encodeName(request.File).toStdString(), programDir);
-    if (!found) return std::nullopt;
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(found->c_str(), nullptr), &std::free);
-    if (!resolved) return std::nullopt;
-    return std::string(resolved.get());
+    return ParseArguments(arguments);
   } catch (const HelpError&) {
     return std::nullopt;
   }
+}
+
+// The request's help file, resolved, when the request is for a context of
+// a file that is there; the viewer's channel is that file's.
+std::optional<std::string> RequestedFile(const HelpRequest& request, const std::string& programDir) {
+  if (request.Command != HELP_CONTEXT) return std::nullopt;
+  const auto found = FindHelpFile(QFile::encodeName(request.File).toStdString(), programDir);
+  if (!found) return std::nullopt;
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(found->c_str(), nullptr), &std::free);
+  if (!resolved) return std::nullopt;
+  return std::string(resolved.get());
 }
 
 enum class THandOver { kShownThere, kMessageThere, kServe, kAlone };
@@ -164,11 +168,13 @@ int Run(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const std::string programDir = ProgramDir("/proc/self/exe");
 
+  // The arguments are checked and the file looked up once; a request that
+  // names no file found gets the page that says why.
+  const std::optional<HelpRequest> request = RequestOf(arguments);
+  const std::optional<std::string> file = request ? RequestedFile(*request, programDir) : std::nullopt;
   std::unique_ptr<TViewerChannel> channel;
-  const auto file = RequestedFile(arguments, programDir);
   if (file) {
-    const HelpRequest request = ParseArguments(arguments);
-    switch (ClaimOrHandOver(*file, request.Context, request.Owner, channel)) {
+    switch (ClaimOrHandOver(*file, request->Context, request->Owner, channel)) {
       case THandOver::kShownThere: return 0;
       case THandOver::kMessageThere: return 1;
       default: break;
@@ -185,15 +191,14 @@ int Run(int argc, char* argv[]) {
   TranslateQtTexts(application);
   QuitOnCaughtSignals(application);
 
-  HelpPage page = PageForArguments(arguments, QString::fromStdString(programDir));
+  const QString filePath = file ? QFile::decodeName(QByteArray::fromStdString(*file)) : QString();
+  HelpPage page = file ? PageForContext(filePath, request->File, request->Context)
+                       : PageForArguments(arguments, QString::fromStdString(programDir));
   const bool topicShown = page.IsTopic;
   if (!topicShown) Report(page.Message);
 
   HelpWindow window(std::move(page));
-  if (channel) {
-    const HelpRequest request = ParseArguments(arguments);
-    new ChannelServer(std::move(channel), QFile::decodeName(QByteArray::fromStdString(*file)), request.File, window);
-  }
+  if (channel) new ChannelServer(std::move(channel), filePath, request->File, window);
   window.show();
   loopRunning = 1;
   const int code = QApplication::exec();

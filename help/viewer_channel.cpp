@@ -20,6 +20,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "descriptor.h"
+
 namespace tessolo::help {
 
 namespace {
@@ -28,22 +30,6 @@ constexpr std::string_view kMagic = "TESSOLO-HELP 1\n";
 constexpr std::string_view kShown = "SHOWN";
 constexpr std::string_view kMessage = "MESSAGE";
 constexpr std::string_view kRefused = "REFUSED";
-
-// A descriptor closed when it goes out of scope.
-class TDescriptor {
- public:
-  explicit TDescriptor(int fd = -1) noexcept : fd_(fd) {}
-  ~TDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  TDescriptor(const TDescriptor&) = delete;
-  TDescriptor& operator=(const TDescriptor&) = delete;
-  int Get() const noexcept { return fd_; }
-  int Release() noexcept { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 template <typename Number>
 std::optional<Number> CanonicalDecimal(std::string_view digits) {
