@@ -48,7 +48,9 @@ ICON_32 = f"share/icons/hicolor/32x32/apps/{APP_ID}.png"
 ICON_SVG = f"share/icons/hicolor/scalable/apps/{APP_ID}.svg"
 METAINFO = f"share/metainfo/{APP_ID}.metainfo.xml"
 CHANGELOG = "share/doc/tessolo/changelog.gz"
-MANUAL_PAGES = ["share/man/man1/tessolo.1.gz", "share/man/man1/tessolo-console.1.gz"]
+# English pages for the C locale, the French ones under fr: {installed: built}.
+MANUAL_PAGES = {f"share/man/{folder}man1/{program}.1.gz": f"man/{folder}{program}.1.gz"
+                for folder in ("", "fr/") for program in ("tessolo", "tessolo-console")}
 # Every file of an installation, relative to its prefix: the programs, which
 # are built (and stripped in the package), then the files that are copies of
 # a file of the source tree, or of the build tree for those that the build
@@ -64,7 +66,7 @@ FROM_SOURCE = {
 FROM_BUILD = {
     METAINFO: f"packaging/{APP_ID}.metainfo.xml",
     CHANGELOG: "packaging/changelog.gz",
-    **{page: f"man/{os.path.basename(page)}" for page in MANUAL_PAGES},
+    **MANUAL_PAGES,
 }
 LAYOUT = PROGRAMS + list(FROM_SOURCE) + list(FROM_BUILD)
 # What the window loads at run time besides the libraries it links: Qt's
