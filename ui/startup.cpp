@@ -50,13 +50,14 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 // The options that QGuiApplication, QApplication and the X11 platform take
 // from the command line: those with a value, then those without.
 constexpr std::array kQtOptionsWithValue = {
-    "platform", "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry", "geometry",
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
     "qwindowtitle", "title", "qwindowicon", "icon", "session", "display", "name", "visual",
     "style", "stylesheet", "qmljsdebugger"};
 constexpr std::array kQtFlags = {"reverse", "widgetcount", "testability", "nograb", "dograb"};
 
 bool IsOneOf(const auto& names, const QString& name) {
-  return std::any_of(std::begin(names), std::end(names), [&](const char* known) { return name == QLatin1String(known); });
+  return std::any_of(std::begin(names), std::end(names),
+                     [&](const char* known) { return name == QLatin1String(known); });
 }
 
 constexpr const char kUsageText[] =  // UTF-8
@@ -164,7 +165,7 @@ std::optional<int> RunCommandLine(const QStringList& arguments, std::FILE* outpu
     return name == u"h" || name == u"help" || name == u"V" || name == u"version";
   });
   if (first == asked.end()) return std::nullopt;
-  const QString text = first->compare(u"h") == 0 || first->compare(u"help") == 0
+  const QString text = *first == u"h" || *first == u"help"
                            ? QString::fromUtf8(kUsageText)
                            : QString::fromUtf8("tessolo " TESSOLO_VERSION "\n") + FromWindows1252(kCopyrightAndLicence);
   if (!Write(output, text)) {

@@ -73,7 +73,8 @@ TEST(CommandLine, QtsOptionsAreSpeltAsQtReadsThem) {
            // A value is taken whatever it looks like.
            {{"-qwindowtitle", "--platform=x", "--help"}, {"-qwindowtitle", "--platform=x", "--help"}},
            // Other arguments stay as they are, and everything after "--".
-           {{"--frob=1", "-reverse=1", "-", "--", "--platform=x"}, {"--frob=1", "-reverse=1", "-", "--", "--platform=x"}},
+           {{"--frob=1", "-reverse=1", "-", "--", "--platform=x"},
+            {"--frob=1", "-reverse=1", "-", "--", "--platform=x"}},
        }) {
     std::vector<const char*> arguments = test.arguments;
     arguments.insert(arguments.begin(), "tessolo");

@@ -5,15 +5,23 @@
 # Runs the program where no display can be opened. Without an option, the
 # start-up failure report goes to standard error and the exit code is 1;
 # with --help or --version, the text goes to standard output, nothing to
-# standard error, and the exit code is 0.
-# -DPROGRAM=<path to tessolo> [-DOPTION=--help|--version]
+# standard error, and the exit code is 0. With -DPLATFORM, the platform that
+# Qt's option --platform=<PLATFORM> names replaces the environment's
+# offscreen one, which would open: a platform that does not exist fails
+# start-up as no display does.
+# -DPROGRAM=<path to tessolo> [-DOPTION=--help|--version | -DPLATFORM=<name>]
+set(platform QT_QPA_PLATFORM=xcb)
+if(PLATFORM)
+  set(platform QT_QPA_PLATFORM=offscreen)
+  set(OPTION --platform=${PLATFORM})
+endif()
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb ${PROGRAM} ${OPTION}
+  COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY ${platform} ${PROGRAM} ${OPTION}
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   TIMEOUT 30)
-if(OPTION)
+if(OPTION AND NOT PLATFORM)
   if(NOT code EQUAL 0 OR NOT err STREQUAL "")
     message(FATAL_ERROR "${OPTION}: exit code ${code}, not 0; standard error:\n${err}")
   endif()
