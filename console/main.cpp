@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // tessolo-console: the calculator on standard input and output. Its only
-// arguments are --help and --version.
+// options are -h (--help) and -V (--version).
 #include "console.h"
 #include "tessolo/float_control.h"
 

@@ -4,22 +4,32 @@
 
 #include "options.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal_text.h"
+#include "tessolo/version_text.h"
 
 namespace tessolo {
 
 namespace {
 
-constexpr std::string_view kHelp = "--help";
-constexpr std::string_view kVersion = "--version";
+// -h, -V and their long forms, which may be shortened (--he, --v); any
+// other argument is refused, in order (the leading "-").
+constexpr const char* kShortOptions = "-hV";
+constexpr option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
 
 // Texts in Windows-1252, like every text of the program.
 constexpr std::string_view kUsageText =
-    "Utilisation : tessolo-console [--help | --version]\n"
+    "Utilisation : tessolo-console [OPTION]\n"
     "Calcule chaque ligne de l'entr\xE9" "e standard comme une expression tap\xE9" "e dans\n"
     "la ligne d'\xE9" "dition de Tessolo puis valid\xE9" "e par Entr\xE9" "e : la transcription va\n"
     "sur la sortie standard, les erreurs sur la sortie d'erreur.\n"
@@ -31,25 +41,30 @@ constexpr std::string_view kUsageText =
     "Sur un terminal, la ligne se modifie avec GNU Readline ; Haut et Bas\n"
     "rappellent les dix derni\xE8res expressions, Ctrl+D termine.\n"
     "\n"
-    "      --help     affiche cette aide et termine\n"
-    "      --version  affiche la version et termine\n"
+    "  -h, --help     affiche cette aide et termine\n"
+    "  -V, --version  affiche la version et termine\n"
     "\n"
     "Code de sortie :\n"
     "  0  fin de l'entr\xE9" "e, ou --help, --version\n"
     "  1  \xE9" "chec au d\xE9marrage, entr\xE9" "e illisible, sortie standard ferm\xE9" "e\n"
     "  2  argument refus\xE9\n";
 
-constexpr std::string_view kVersionText =
-    "tessolo-console " TESSOLO_VERSION "\n"
-    "Copyright (C) 2026 Les auteurs de Tessolo\n"
-    "Licence GPLv3+ : GNU GPL version 3 ou ult\xE9rieure <https://gnu.org/licenses/gpl.html>.\n"
-    "Ceci est un logiciel libre. Vous \xEAtes libre de le modifier et de le redistribuer.\n"
-    "Ce logiciel n'est accompagn\xE9 d'ABSOLUMENT AUCUNE GARANTIE, dans les limites\n"
-    "permises par la loi.\n";
+constexpr std::string_view kVersionLine = "tessolo-console " TESSOLO_VERSION "\n";
 
 // Writes a text that the program made to the stream, flushed.
 bool Write(TWindows1252Converter& converter, std::FILE* stream, std::string_view text) {
   return WriteText(&converter, stream, text, IsTerminal(stream)) && std::fflush(stream) == 0;
+}
+
+// The message parts that name a refused argument: its characters in the
+// locale's, taken for UTF-8 as the input is (on a terminal its control
+// characters are shown, not obeyed).
+std::string Unrecognised(TWindows1252Converter& converter, std::string_view argument) {
+  return "option non reconnue \xAB " + converter.FromUtf8(argument) + " \xBB";
+}
+
+std::string Unexpected(TWindows1252Converter& converter, std::string_view argument) {
+  return "argument inattendu \xAB " + converter.FromUtf8(argument) + " \xBB";
 }
 
 }  // namespace
@@ -57,21 +72,47 @@ bool Write(TWindows1252Converter& converter, std::FILE* stream, std::string_view
 std::optional<int> RunOptions(std::span<const char* const> arguments, std::FILE* output, std::FILE* messages,
                               TWindows1252Converter& converter) {
   if (arguments.empty()) return std::nullopt;
-  const auto refused = std::find_if(arguments.begin(), arguments.end(), [](std::string_view argument) {
-    return argument != kHelp && argument != kVersion;
-  });
-  if (refused != arguments.end()) {
-    const std::string_view argument = *refused;
-    // The argument in the locale's characters, taken for UTF-8 as the input
-    // is; on a terminal its control characters are shown, not obeyed.
-    std::string text = "tessolo-console : ";
-    text += argument.starts_with('-') && argument != "-" ? "option non reconnue \xAB " : "argument inattendu \xAB ";
-    text += converter.FromUtf8(argument);
-    text += " \xBB\nSaisissez \xAB tessolo-console --help \xBB pour plus d'informations.\n";
-    Write(converter, messages, text);
+  // getopt_long wants the program's name first and a null at the end; it
+  // reorders nothing here (the "-" of kShortOptions keeps the order).
+  std::vector<char*> argv{const_cast<char*>("tessolo-console")};
+  for (const char* argument : arguments) argv.push_back(const_cast<char*>(argument));
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(argv.size()) - 1;
+  optind = 0;  // glibc starts over: RunOptions may run more than once
+  opterr = 0;  // the messages are the program's own, in French
+  std::optional<std::string> refused;
+  char asked = 0;
+  while (!refused) {
+    const int examined = std::max(optind, 1);
+    const int option = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+    if (option == -1) break;
+    if (option == 'h' || option == 'V') {
+      if (asked == 0) asked = static_cast<char>(option);
+    } else if (option == 1) {
+      refused = Unexpected(converter, optarg);
+    } else if (optopt == 'h' || optopt == 'V') {
+      // Only a long option can refuse a value: --help=x, --vers=1.
+      refused = std::string("l'option \xAB ") + (optopt == 'h' ? "--help" : "--version") +
+                " \xBB ne prend pas d'argument";
+    } else if (optopt != 0 && static_cast<unsigned char>(optopt) < 0x80) {
+      refused = Unrecognised(converter, std::string{'-', static_cast<char>(optopt)});
+    } else {
+      // An unknown long option, or a short one that is not ASCII (a byte
+      // of a UTF-8 character): the whole argument is named.
+      refused = Unrecognised(converter, argv[static_cast<std::size_t>(examined)]);
+    }
+  }
+  // After "--", whatever is left is an argument too.
+  if (!refused && optind < argc) refused = Unexpected(converter, argv[static_cast<std::size_t>(optind)]);
+  if (refused) {
+    Write(converter, messages,
+          "tessolo-console : " + *refused + "\nSaisissez \xAB tessolo-console --help \xBB pour plus d'informations.\n");
     return kExitUsage;
   }
-  if (!Write(converter, output, arguments.front() == kHelp ? kUsageText : kVersionText)) {
+  if (asked == 0) return std::nullopt;  // "--" alone
+  const std::string text =
+      asked == 'h' ? std::string(kUsageText) : std::string(kVersionLine) + std::string(kCopyrightAndLicence);
+  if (!Write(converter, output, text)) {
     Write(converter, messages, "tessolo-console : \xE9" "criture impossible sur la sortie standard\n");
     return kExitFailure;
   }

@@ -18,13 +18,15 @@ inline constexpr int kExitSuccess = 0;  // the end of input; --help, --version
 inline constexpr int kExitFailure = 1;  // start-up, reading the input, writing the output
 inline constexpr int kExitUsage = 2;    // an argument refused
 
-// What the arguments after the program's name ask for. Every argument must
-// be one of the two options; the first one decides:
-//   (none)                  the calculator runs: gives nothing
-//   --help                  the usage text on output; kExitSuccess
-//   --version               the program's name and version, then the
+// What the arguments after the program's name ask for, parsed as GNU
+// programs parse theirs (getopt_long: -h, -V, long options shortened as far
+// as they stay unambiguous, "--" ending the options). Every argument must be
+// one of the two options; the first one decides:
+//   (none), --              the calculator runs: gives nothing
+//   -h, --help, --he        the usage text on output; kExitSuccess
+//   -V, --version           the program's name and version, then the
 //                           copyright and licence lines, on output; kExitSuccess
-//   --help -x, 2+3, --      the first other argument is named on messages,
+//   --help -x, 2+3, -- 2+3  the first other argument is named on messages,
 //                           in French, with a pointer to --help; kExitUsage
 // Gives kExitFailure, after a line on messages, when output refuses the text.
 std::optional<int> RunOptions(std::span<const char* const> arguments, std::FILE* output, std::FILE* messages,

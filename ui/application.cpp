@@ -71,7 +71,11 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv),
       helpLauncher_(ShowHelp) {
   RegisterResources();
-  setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+  // MAINICON holds the icon in several sizes: the title bar, the task bar and
+  // the task switcher each take the one that fits.
+  QIcon icon;
+  for (const QFileInfo& image : QDir(QStringLiteral(":/MAINICON")).entryInfoList()) icon.addFile(image.filePath());
+  setWindowIcon(icon);
   // Set explicitly, the font stays whatever font a platform theme offers.
   setFont(DefaultFont());
   auto* translator = new QTranslator(this);

@@ -4,4 +4,4 @@
 
 #include "startup.h"
 
-int main(int /*argc*/, char** argv) { return tessolo::RunTessolo(argv[0]); }
+int main(int argc, char** argv) { return tessolo::RunTessolo(argc, argv); }

@@ -4,11 +4,16 @@
 
 #include "startup.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
 #include <QTimer>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "application.h"
 #include "error_reporting.h"
@@ -16,6 +21,7 @@
 #include "tessolo/decimal_mark.h"
 #include "tessolo/failures.h"
 #include "tessolo/float_control.h"
+#include "tessolo/version_text.h"
 #include "tessolo1.h"
 #include "text_conversion.h"
 
@@ -41,9 +47,136 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
   if (previousHandler != nullptr) previousHandler(type, context, text);
 }
 
+// The options that QGuiApplication, QApplication and the X11 platform take
+// from the command line: those with a value, then those without.
+constexpr std::array kQtOptionsWithValue = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
+    "qwindowtitle", "title", "qwindowicon", "icon", "session", "display", "name", "visual",
+    "style", "stylesheet", "qmljsdebugger"};
+constexpr std::array kQtFlags = {"reverse", "widgetcount", "testability", "nograb", "dograb"};
+
+bool IsOneOf(const auto& names, const QString& name) {
+  return std::any_of(std::begin(names), std::end(names),
+                     [&](const char* known) { return name == QLatin1String(known); });
+}
+
+constexpr const char kUsageText[] =  // UTF-8
+
+    "Utilisation : tessolo [OPTION]...\n"
+    "Ouvre la fenêtre de Tessolo : une ligne de saisie où l'on tape une expression,\n"
+    "qu'Entrée calcule, et le journal des calculs en dessous.\n"
+    "\n"
+    "  -h, --help     affiche cette aide et termine\n"
+    "  -V, --version  affiche la version et termine\n"
+    "\n"
+    "Les options de Qt (-platform, -display, -style...) sont transmises à Qt.\n"
+    "\n"
+    "Code de sortie :\n"
+    "  0  fin normale, ou --help, --version\n"
+    "  1  échec au démarrage, notamment quand aucun affichage ne peut être ouvert\n"
+    "  2  argument refusé\n";
+
+// Writes the text in UTF-8, flushed.
+bool Write(std::FILE* stream, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stream) ==
+             static_cast<std::size_t>(utf8.size()) &&
+         std::fflush(stream) == 0;
+}
+
+// QCommandLineParser tells a missing or an unexpected value in English
+// only ("Missing value after '-platform'."): its quoted option is named in
+// a French message instead.
+QString Refusal(const QCommandLineParser& parser, const QStringList& arguments) {
+  if (!parser.unknownOptionNames().isEmpty()) {
+    // Named as typed, without a value: -foo, --foo.
+    const QString name = parser.unknownOptionNames().constFirst();
+    QString typed = QStringLiteral("--") + name;
+    for (const QString& argument : arguments.mid(1)) {
+      const QString option = argument.section(u'=', 0, 0);
+      if (option == QStringLiteral("-") + name || option == QStringLiteral("--") + name) {
+        typed = option;
+        break;
+      }
+    }
+    return QStringLiteral("option non reconnue « %1 »").arg(typed);
+  }
+  const QString error = parser.errorText();
+  const qsizetype from = error.indexOf(u'\'') + 1;
+  const QString option = error.mid(from, error.lastIndexOf(u'\'') - from);
+  return error.startsWith(QStringLiteral("Missing"))
+             ? QStringLiteral("l'option « %1 » demande un argument").arg(option)
+             : QStringLiteral("l'option « %1 » ne prend pas d'argument").arg(option);
+}
+
 }  // namespace
 
-int RunTessolo(char* programPath, const TStartupSeams& seams) {
+QStringList QtCommandLine(int argc, const char* const* argv) {
+  QStringList arguments;
+  for (int index = 0; index < argc; ++index) {
+    const QString argument = QString::fromUtf8(argv[index]);
+    const bool option = index > 0 && argument.startsWith(u'-') && argument != u"-" && argument != u"--";
+    const QString word = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+    const QString name = word.section(u'=', 0, 0);
+    if (!option || !(IsOneOf(kQtOptionsWithValue, name) || IsOneOf(kQtFlags, name))) {
+      arguments << argument;
+      if (argument == u"--") {
+        // What follows is no option: it stays as it is, for RunCommandLine to refuse.
+        for (++index; index < argc; ++index) arguments << QString::fromUtf8(argv[index]);
+      }
+      continue;
+    }
+    arguments << u'-' + name;
+    if (!IsOneOf(kQtOptionsWithValue, name)) {
+      if (word.contains(u'=')) arguments.back() = argument;  // a flag with a value, refused as typed
+    } else if (word.contains(u'=')) {
+      arguments << word.section(u'=', 1);
+    } else if (index + 1 < argc) {
+      arguments << QString::fromUtf8(argv[++index]);  // the value, whatever it looks like
+    }
+  }
+  return arguments;
+}
+
+std::optional<int> RunCommandLine(const QStringList& arguments, std::FILE* output, std::FILE* messages) {
+  QCommandLineParser parser;
+  // Options are single words after one dash or two: -platform, --help.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+  parser.addOption(QCommandLineOption(QStringList{QStringLiteral("V"), QStringLiteral("version")}));
+  for (const char* name : kQtOptionsWithValue) {
+    parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+  }
+  for (const char* name : kQtFlags) parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
+  std::optional<QString> refused;
+  if (!parser.parse(arguments)) {
+    refused = Refusal(parser, arguments);
+  } else if (!parser.positionalArguments().isEmpty()) {
+    refused = QStringLiteral("argument inattendu « %1 »").arg(parser.positionalArguments().constFirst());
+  }
+  if (refused) {
+    Write(messages, QStringLiteral("tessolo : %1\nSaisissez « tessolo --help » pour plus d'informations.\n")
+                        .arg(*refused));
+    return kExitUsage;
+  }
+  // The first of --help and --version decides.
+  const QStringList asked = parser.optionNames();
+  const auto first = std::find_if(asked.begin(), asked.end(), [](const QString& name) {
+    return name == u"h" || name == u"help" || name == u"V" || name == u"version";
+  });
+  if (first == asked.end()) return std::nullopt;
+  const QString text = *first == u"h" || *first == u"help"
+                           ? QString::fromUtf8(kUsageText)
+                           : QString::fromUtf8("tessolo " TESSOLO_VERSION "\n") + FromWindows1252(kCopyrightAndLicence);
+  if (!Write(output, text)) {
+    Write(messages, QStringLiteral("tessolo : écriture impossible sur la sortie standard\n"));
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+int RunTessolo(int argc, char** argv, const TStartupSeams& seams) {
+  char* const programPath = argc > 0 ? argv[0] : const_cast<char*>("tessolo");
   ResetFloatingPoint();
   TCalculator calculator;
   calculator.SetDecimalMark(ReadDecimalMark());
@@ -51,13 +184,25 @@ int RunTessolo(char* programPath, const TStartupSeams& seams) {
   startingUp = true;
   previousHandler = qInstallMessageHandler(StartupMessageHandler);
 
-  // The program takes no command-line arguments: Qt sees its name only.
-  int argumentCount = 1;
-  char* arguments[] = {programPath, nullptr};
+  // Qt takes its own options, the only arguments left once RunCommandLine
+  // passed the command line, in the spelling it reads. QApplication keeps
+  // the argument vector: it lives as long.
+  std::vector<QByteArray> qtArguments;
+  std::vector<char*> qtArgv;
+  int argumentCount = 0;
   std::optional<TApplication> application;
   try {
+    const QStringList arguments = QtCommandLine(argc, argv);
+    if (const std::optional<int> ended = RunCommandLine(arguments, stdout, stderr)) {
+      startingUp = false;
+      return *ended;
+    }
+    for (const QString& argument : arguments) qtArguments.push_back(argument.toUtf8());
+    for (QByteArray& argument : qtArguments) qtArgv.push_back(argument.data());
+    qtArgv.push_back(nullptr);
+    argumentCount = static_cast<int>(qtArguments.size());
     OpenWindows1252Conversion();
-    application.emplace(argumentCount, arguments);
+    application.emplace(argumentCount, qtArgv.data());
     // Ties the window to its desktop entry (the Wayland app id, the
     // desktop's match of window and menu entry).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tessolo.Tessolo"));

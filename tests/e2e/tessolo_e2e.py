@@ -936,6 +936,9 @@ def scenario_window(session):
     expect_edit_line(session, "2+3*4", selected=True)
     expect_equal("the transcript", ["P = 2+3*4", "P = 14", "", "Q = P*2", "Q = 28"], session.transcript)
     session.screenshot(session.main_window, "window.png")
+    # The window manager, the task bar and the switcher each take the size that fits.
+    expect_equal("the window's icon sizes", [(32, 32), (48, 48), (64, 64), (128, 128), (256, 256)],
+                 lambda: sorted(window_icon_sizes(session, session.main_window)))
 
     quit_with_menu(session)
 
@@ -1438,6 +1441,21 @@ PR_SET_CHILD_SUBREAPER = 36
 
 def _window_property(session, window, name):
     return session._run(["xprop", "-id", str(window), name]).stdout.decode().strip()
+
+
+def window_icon_sizes(session, window):
+    """The sizes of the images in the window's _NET_WM_ICON: each is its
+    width, its height, then as many pixels."""
+    # As numbers, and all of them: xprop cuts a long property short.
+    value = session._run(["xprop", "-id", str(window), "-notype", "-len", "4000000",
+                          "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"]).stdout.decode()
+    numbers = [int(number) for number in value.split("=", 1)[-1].split(",") if number.strip().isdigit()]
+    sizes, at = [], 0
+    while at + 2 <= len(numbers):
+        width, height = numbers[at], numbers[at + 1]
+        sizes.append((width, height))
+        at += 2 + width * height
+    return sizes
 
 
 def read_desktop_entry(path):

@@ -44,11 +44,15 @@ APP_ID = "org.tessolo.Tessolo"
 PACKAGE = "tessolo"
 COMMAND_TIMEOUT = 300
 
-ICON_32 = f"share/icons/hicolor/32x32/apps/{APP_ID}.png"
+# The icon at the sizes that desktops and software centres use, and scalable.
+ICON_SIZES = [32, 48, 64, 128, 256]
+ICONS = {size: f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png" for size in ICON_SIZES}
 ICON_SVG = f"share/icons/hicolor/scalable/apps/{APP_ID}.svg"
 METAINFO = f"share/metainfo/{APP_ID}.metainfo.xml"
 CHANGELOG = "share/doc/tessolo/changelog.gz"
-MANUAL_PAGES = ["share/man/man1/tessolo.1.gz", "share/man/man1/tessolo-console.1.gz"]
+# English pages for the C locale, the French ones under fr: {installed: built}.
+MANUAL_PAGES = {f"share/man/{folder}man1/{program}.1.gz": f"man/{folder}{program}.1.gz"
+                for folder in ("", "fr/") for program in ("tessolo", "tessolo-console")}
 # Every file of an installation, relative to its prefix: the programs, which
 # are built (and stripped in the package), then the files that are copies of
 # a file of the source tree, or of the build tree for those that the build
@@ -57,14 +61,14 @@ PROGRAMS = ["bin/tessolo", "bin/tessolo-console", "libexec/tessolo/tessolo-help"
 FROM_SOURCE = {
     "share/tessolo/Tessolo.hlp": "help/Tessolo.hlp",
     f"share/applications/{APP_ID}.desktop": f"packaging/{APP_ID}.desktop",
-    ICON_32: "ui/icons/tessolo-32.png",
+    **{icon: f"ui/icons/tessolo-{size}.png" for size, icon in ICONS.items()},
     ICON_SVG: "ui/icons/tessolo.svg",
     "share/doc/tessolo/copyright": "packaging/copyright",
 }
 FROM_BUILD = {
     METAINFO: f"packaging/{APP_ID}.metainfo.xml",
     CHANGELOG: "packaging/changelog.gz",
-    **{page: f"man/{os.path.basename(page)}" for page in MANUAL_PAGES},
+    **MANUAL_PAGES,
 }
 LAYOUT = PROGRAMS + list(FROM_SOURCE) + list(FROM_BUILD)
 # What the window loads at run time besides the libraries it links: Qt's
@@ -122,8 +126,9 @@ def check_installation(prefix, files, source, build, version):
         expect(not os.access(path, os.X_OK), f"{path} is executable")
         with open(path, "rb") as installed, open(original, "rb") as copied:
             expect(installed.read() == copied.read(), f"{path} differs from {original}")
-    icon = os.path.join(prefix, ICON_32)
-    expect(png_size(icon) == (32, 32), f"{icon} is {png_size(icon)} pixels, expected 32 x 32")
+    for size, icon in ICONS.items():
+        icon = os.path.join(prefix, icon)
+        expect(png_size(icon) == (size, size), f"{icon} is {png_size(icon)} pixels, expected {size} x {size}")
     svg = ElementTree.parse(os.path.join(prefix, ICON_SVG)).getroot()
     expect(svg.tag == "{http://www.w3.org/2000/svg}svg", f"{ICON_SVG} is not an SVG image")
 

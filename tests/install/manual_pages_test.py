@@ -6,14 +6,15 @@
 
 """The manual pages as man, mandb and lintian read them.
 
-  manual_pages_test.py --version V [--console PROGRAM] page.1 ...
+  manual_pages_test.py --version V [--program PATH]... page.1 ...
 
 For each page: `man --warnings` (run as lintian runs it) reports nothing,
 lexgrog finds its name and summary, its title names the project's version
-and nothing is left of the build's @VARIABLE@ fields. With --console, the
-page tessolo-console.1 must document, in its sections OPTIONS and CODE DE
-SORTIE, every option and every exit code that `tessolo-console --help`
-lists.
+and nothing is left of the build's @VARIABLE@ fields. Each --program (the
+window tessolo, the console tessolo-console) is checked against its pages,
+English and French (those in a folder fr): they must document, in their
+sections OPTIONS and EXIT STATUS (CODE DE SORTIE), every option and every
+exit code that `PROGRAM --help` lists.
 """
 
 import argparse
@@ -65,21 +66,32 @@ def check_page(page, version):
     expect(not left, f"{page} still holds {left}")
 
 
-def check_console_page(page, console):
-    """Every option and exit code of the console's --help is in its page."""
-    usage = run([console, "--help"], env=dict(os.environ, LC_ALL="C.UTF-8"))
-    expect(usage.returncode == 0, f"{console} --help ended with exit code {usage.returncode}: {usage.stderr}")
-    options = sorted(set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", usage.stdout)))
+# The headings of the sections that document the options and the exit codes.
+HEADINGS = {"en": ("OPTIONS", "EXIT STATUS"), "fr": ("OPTIONS", "CODE DE SORTIE")}
+# An option line of --help or of a page's tag: "-h, --help" or "--help".
+OPTION_LINE = r"^\s+((?:-[A-Za-z], )?--[a-z][a-z-]*)"
+
+
+def language(page):
+    return "fr" if os.path.basename(os.path.dirname(os.path.abspath(page))) == "fr" else "en"
+
+
+def check_options_page(page, program):
+    """Every option and exit code of the program's --help is in its page."""
+    usage = run([program, "--help"], env=dict(os.environ, LC_ALL="C.UTF-8"))
+    expect(usage.returncode == 0, f"{program} --help ended with exit code {usage.returncode}: {usage.stderr}")
+    options = sorted(set(re.findall(OPTION_LINE, usage.stdout, flags=re.MULTILINE)))
     codes = re.findall(r"^\s+(\d+)\s", usage.stdout.split("Code de sortie", 1)[-1], flags=re.MULTILINE)
-    expect(options and codes, f"{console} --help lists no option or no exit code:\n{usage.stdout}")
+    expect(options and codes, f"{program} --help lists no option or no exit code:\n{usage.stdout}")
     # Bold and underlined text come as overstrikes: a character, a backspace.
     shown = sections(re.sub(r".\x08", "", man(page, width=200).stdout))
-    for heading in ("OPTIONS", "CODE DE SORTIE"):
+    options_heading, codes_heading = HEADINGS[language(page)]
+    for heading in (options_heading, codes_heading):
         expect(heading in shown, f"{page} has no section {heading}: it has {sorted(shown)}")
-    documented = set(re.findall(r"^\s+(--[a-z][a-z-]*)", shown["OPTIONS"], flags=re.MULTILINE))
+    documented = set(re.findall(OPTION_LINE, shown[options_heading], flags=re.MULTILINE))
     missing = [option for option in options if option not in documented]
-    expect(not missing, f"{page} does not document {missing} in OPTIONS, which --help lists")
-    documented = set(re.findall(r"^\s+(\d+)\s", shown["CODE DE SORTIE"], flags=re.MULTILINE))
+    expect(not missing, f"{page} does not document {missing} in {options_heading}, which --help lists")
+    documented = set(re.findall(r"^\s+(\d+)\s", shown[codes_heading], flags=re.MULTILINE))
     missing = [code for code in codes if code not in documented]
     expect(not missing, f"{page} does not document the exit codes {missing}, which --help lists")
 
@@ -87,15 +99,17 @@ def check_console_page(page, console):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--version", required=True, help="the project's version")
-    parser.add_argument("--console", help="the tessolo-console program, whose --help the page must cover")
+    parser.add_argument("--program", action="append", default=[],
+                        help="a program whose --help its pages (PROGRAM.1) must cover")
     parser.add_argument("pages", nargs="+")
     args = parser.parse_args()
+    programs = {f"{os.path.basename(program)}.1": program for program in args.program}
     failures = 0
     for page in args.pages:
         try:
             check_page(page, args.version)
-            if args.console and os.path.basename(page) == "tessolo-console.1":
-                check_console_page(page, args.console)
+            if os.path.basename(page) in programs:
+                check_options_page(page, programs[os.path.basename(page)])
             print(f"PASS {page}")
         except Failure as failure:
             print(f"FAIL {page}: {failure}", file=sys.stderr)

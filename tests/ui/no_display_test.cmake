@@ -2,15 +2,40 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Runs the program where no display can be opened: the start-up failure
-# report goes to standard error and the exit code is 1.
-# -DPROGRAM=<path to tessolo>
+# Runs the program where no display can be opened. Without an option, the
+# start-up failure report goes to standard error and the exit code is 1;
+# with --help or --version, the text goes to standard output, nothing to
+# standard error, and the exit code is 0. With -DPLATFORM, the platform that
+# Qt's option --platform=<PLATFORM> names replaces the environment's
+# offscreen one, which would open: a platform that does not exist fails
+# start-up as no display does.
+# -DPROGRAM=<path to tessolo> [-DOPTION=--help|--version | -DPLATFORM=<name>]
+set(platform QT_QPA_PLATFORM=xcb)
+if(PLATFORM)
+  set(platform QT_QPA_PLATFORM=offscreen)
+  set(OPTION --platform=${PLATFORM})
+endif()
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb ${PROGRAM}
+  COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY ${platform} ${PROGRAM} ${OPTION}
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   TIMEOUT 30)
+if(OPTION AND NOT PLATFORM)
+  if(NOT code EQUAL 0 OR NOT err STREQUAL "")
+    message(FATAL_ERROR "${OPTION}: exit code ${code}, not 0; standard error:\n${err}")
+  endif()
+  if(OPTION STREQUAL "--help")
+    set(expected "Utilisation : tessolo [OPTION]...\n")
+  else()
+    set(expected "tessolo ")
+  endif()
+  string(FIND "${out}" "${expected}" at)
+  if(NOT at EQUAL 0)
+    message(FATAL_ERROR "${OPTION}: standard output does not begin with \"${expected}\":\n${out}")
+  endif()
+  return()
+endif()
 if(NOT code EQUAL 1)
   message(FATAL_ERROR "exit code ${code}, not 1; standard error:\n${err}")
 endif()

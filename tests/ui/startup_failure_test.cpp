@@ -33,7 +33,8 @@ TEST(StartupFailure, IsReportedAndEndsWithCodeOne) {
     throw EOutOfResources();
   };
   char programPath[] = "/usr/bin/tessolo";
-  EXPECT_EQ(RunTessolo(programPath, seams), 1);
+  char* argv[] = {programPath, nullptr};
+  EXPECT_EQ(RunTessolo(1, argv, seams), 1);
   EXPECT_EQ(caption.toStdString(), "Erreur de l'application");
   EXPECT_EQ(text.toStdString(),
             "Exception EOutOfResources dans le module tessolo \xC3\xA0 00000000.\n"

@@ -7,6 +7,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -16,6 +19,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -129,10 +133,19 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(commands[0]->text(), QStringLiteral("&Quitter"));
     QCOMPARE(commands[1]->text(), QStringLiteral("&Aide"));
     QVERIFY(commands[0]->menu() == nullptr && commands[1]->menu() == nullptr);
-    QVERIFY(!form_->windowIcon().isNull());
-    const QImage icon(QStringLiteral(":/MAINICON"));
-    QCOMPARE(icon.size(), QSize(32, 32));
-    QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
+    // The icon in every size that desktops use, each drawn at its size.
+    const QIcon icon = form_->windowIcon();
+    const QList<QSize> sizes{{32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    QList<QSize> available = icon.availableSizes();
+    std::sort(available.begin(), available.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    QCOMPARE(available, sizes);
+    for (const QSize& size : sizes) {
+      const QImage image = icon.pixmap(size, 1.0).toImage();
+      QCOMPARE(image.size(), size);
+      // Transparent in the corner, the body's grey in the middle of its left edge.
+      QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+      QCOMPARE(image.pixelColor(size.width() * 6 / 32, size.height() / 2), QColor(192, 192, 192));
+    }
   }
 
   void ResizingKeepsTheEditLineWidth() {
