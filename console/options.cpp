@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "terminal_text.h"
+#include "tessolo/windows1252.h"
 
 namespace tessolo {
 
@@ -48,14 +49,13 @@ constexpr std::string_view kVersionText =
     "permises par la loi.\n";
 
 // Writes a text that the program made to the stream, flushed.
-bool Write(TWindows1252Converter& converter, std::FILE* stream, std::string_view text) {
-  return WriteText(&converter, stream, text, IsTerminal(stream)) && std::fflush(stream) == 0;
+bool Write(std::FILE* stream, std::string_view text) {
+  return WriteText(stream, text, IsTerminal(stream)) && std::fflush(stream) == 0;
 }
 
 }  // namespace
 
-std::optional<int> RunOptions(std::span<const char* const> arguments, std::FILE* output, std::FILE* messages,
-                              TWindows1252Converter& converter) {
+std::optional<int> RunOptions(std::span<const char* const> arguments, std::FILE* output, std::FILE* messages) {
   if (arguments.empty()) return std::nullopt;
   const auto refused = std::find_if(arguments.begin(), arguments.end(), [](std::string_view argument) {
     return argument != kHelp && argument != kVersion;
@@ -66,13 +66,13 @@ std::optional<int> RunOptions(std::span<const char* const> arguments, std::FILE*
     // is; on a terminal its control characters are shown, not obeyed.
     std::string text = "tessolo-console : ";
     text += argument.starts_with('-') && argument != "-" ? "option non reconnue \xAB " : "argument inattendu \xAB ";
-    text += converter.FromUtf8(argument);
+    text += windows1252::FromUtf8(argument);
     text += " \xBB\nSaisissez \xAB tessolo-console --help \xBB pour plus d'informations.\n";
-    Write(converter, messages, text);
+    Write(messages, text);
     return kExitUsage;
   }
-  if (!Write(converter, output, arguments.front() == kHelp ? kUsageText : kVersionText)) {
-    Write(converter, messages, "tessolo-console : \xE9" "criture impossible sur la sortie standard\n");
+  if (!Write(output, arguments.front() == kHelp ? kUsageText : kVersionText)) {
+    Write(messages, "tessolo-console : \xE9" "criture impossible sur la sortie standard\n");
     return kExitFailure;
   }
   return kExitSuccess;
