@@ -16,29 +16,21 @@
 #include "tessolo/decimal_mark.h"
 #include "tessolo/failures.h"
 #include "tessolo/float_control.h"
+#include "tessolo/qt_support.h"
 #include "tessolo1.h"
-#include "text_conversion.h"
 
 namespace tessolo {
 
 namespace {
 
 const char* programPathForReports = "";
-bool startingUp = false;
-QtMessageHandler previousHandler = nullptr;
 
-// Qt ends the process itself when it cannot open a display or initialise
-// its platform. During start-up that is reported as a start-up failure, on
-// standard error since no window can be shown, and the process ends with
-// exit code 1 right here: nothing unwinds through Qt.
-void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtFatalMsg && startingUp) {
-    startingUp = false;
-    const Exception failure("L'affichage ne peut \xEAtre ouvert");
-    ReportStartupFailureOnStandardError(std::make_exception_ptr(failure), programPathForReports, 0);
-    std::_Exit(1);
-  }
-  if (previousHandler != nullptr) previousHandler(type, context, text);
+// Qt's fatal message during start-up, that it cannot open a display or
+// initialise its platform: a start-up failure, reported on standard error
+// since no window can be shown.
+void ReportNoDisplay() {
+  const Exception failure("L'affichage ne peut \xEAtre ouvert");
+  ReportStartupFailureOnStandardError(std::make_exception_ptr(failure), programPathForReports, 0);
 }
 
 }  // namespace
@@ -48,15 +40,13 @@ int RunTessolo(char* programPath, const TStartupSeams& seams) {
   TCalculator calculator;
   calculator.SetDecimalMark(ReadDecimalMark());
   programPathForReports = programPath;
-  startingUp = true;
-  previousHandler = qInstallMessageHandler(StartupMessageHandler);
+  qtsupport::BeginStartup(ReportNoDisplay, qtsupport::TStartupNotes::kPassOn);
 
   // The program takes no command-line arguments: Qt sees its name only.
   int argumentCount = 1;
   char* arguments[] = {programPath, nullptr};
   std::optional<TApplication> application;
   try {
-    OpenWindows1252Conversion();
     application.emplace(argumentCount, arguments);
     // Ties the window to its desktop entry (the Wayland app id, the
     // desktop's match of window and menu entry).
@@ -67,10 +57,10 @@ int RunTessolo(char* programPath, const TStartupSeams& seams) {
     const auto form = std::make_unique<TTessolo>(*application, calculator);
     form->show();
     // Start-up ends once the loop runs with the window shown.
-    QTimer::singleShot(0, [] { startingUp = false; });
+    QTimer::singleShot(0, [] { qtsupport::EndStartup(); });
     return TApplication::exec();
   } catch (...) {
-    startingUp = false;
+    qtsupport::EndStartup();
     ReportStartupFailure(std::current_exception(), programPath, 0);
     return 1;
   }
