@@ -49,12 +49,11 @@ using TStartUp = std::unique_ptr<TConsole> (*)(const TStreams& streams);
 // the value lines, then the console.
 std::unique_ptr<TConsole> StartUp(const TStreams& streams);
 
-// Takes the command line (arguments[0] is the
-// program's path, the options follow: RunOptions), runs startUp and then the
-// console to the end of input, and gives the exit code. A failure outside
-// the calculations, at start-up or in reading the input, is written to the
-// message stream as the start-up failure report, with the code address 0,
-// and gives kExitFailure.
+// Takes the command line (arguments[0] is the program's path, the options
+// follow: RunOptions), runs startUp and then the console to the end of
+// input, and gives the exit code. A failure outside the calculations, at
+// start-up or in reading the input, is written to the message stream as the
+// start-up failure report, with the code address 0, and gives kExitFailure.
 int RunProgram(std::span<const char* const> arguments, const TStreams& streams, TStartUp startUp) noexcept;
 
 }  // namespace tessolo

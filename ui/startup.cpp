@@ -5,7 +5,6 @@
 #include "startup.h"
 
 #include <QTimer>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
