@@ -4,6 +4,5 @@
 
 # The long-transcript benchmark of the window, where the window is built.
 if(TARGET tessolo::ui)
-  find_package(Qt6 REQUIRED COMPONENTS Test)
   tessolo_bench(window_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_bench.cpp LIBS tessolo::ui Qt6::Test)
 endif()

@@ -4,6 +4,9 @@
 
 # Flags for every target of the project, included before any target is made.
 #
+# Warnings, and the extended arithmetic neither contracted nor reassociated,
+# whatever the build type.
+#
 # Hardening: what Debian's own packages are built with (dpkg-buildflags on
 # Debian 12 with DEB_BUILD_MAINT_OPTIONS=hardening=+all): the strong stack
 # protector, _FORTIFY_SOURCE=2 (it needs the optimiser, hence optimised
@@ -21,6 +24,8 @@
 # time of each file it embeds, the time of the checkout, unless
 # SOURCE_DATE_EPOCH is set while it runs: its format 1 has no times, and
 # nothing reads them.
+
+add_compile_options(-Wall -Wextra -Wpedantic -ffp-contract=off -fno-fast-math)
 
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
   set(tessolo_hardening_default OFF)

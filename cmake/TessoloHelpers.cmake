@@ -2,21 +2,34 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Warnings for every target of the project; the extended arithmetic must not be
-# contracted or reassociated, whatever the build type.
-function(tessolo_compile_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
-    -ffp-contract=off -fno-fast-math)
+# Helpers of the project's CMake files. The packages they use are found
+# once, in the top-level CMakeLists.txt.
+
+# tessolo_relative_install_path(out from to): the path of the install folder
+# `to` relative to the install folder `from`, either of them relative to the
+# prefix or absolute; "." for the same folder. A program finds what it
+# needs by this path from its own folder, so that the installation can move
+# as a whole.
+function(tessolo_relative_install_path out from to)
+  foreach(dir from to)
+    if(IS_ABSOLUTE "${${dir}}")
+      set(full_${dir} "${${dir}}")
+    else()
+      set(full_${dir} "${CMAKE_INSTALL_PREFIX}/${${dir}}")
+    endif()
+  endforeach()
+  file(RELATIVE_PATH relative "${full_from}" "${full_to}")
+  if(relative STREQUAL "")
+    set(relative ".")
+  endif()
+  set(${out} "${relative}" PARENT_SCOPE)
 endfunction()
 
 # tessolo_gtest(name SOURCES a.cpp ... LIBS lib ... [ENVIRONMENT VAR=value ...])
 function(tessolo_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
-  find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
-  tessolo_compile_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  include(GoogleTest)
   if(ARG_ENVIRONMENT)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
   else()
@@ -27,9 +40,7 @@ endfunction()
 # tessolo_bench(name SOURCES a.cpp ... LIBS lib ...): built with the project, run by hand.
 function(tessolo_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
-  tessolo_compile_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
 
@@ -37,9 +48,7 @@ endfunction()
 # a QtTest program run by ctest on Qt's offscreen platform.
 function(tessolo_qtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
-  find_package(Qt6 REQUIRED COMPONENTS Test Widgets)
   add_executable(${name} ${ARG_SOURCES})
-  tessolo_compile_options(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test Qt6::Widgets)
   add_test(NAME ${name} COMMAND ${name})

@@ -16,15 +16,14 @@
 #include "terminal_text.h"
 #include "tessolo/decimal_mark.h"
 #include "tessolo/failure_report.h"
+#include "tessolo/windows1252.h"
 
 namespace tessolo {
 
-TConsole::TConsole(const TStreams& streams, TWindows1252Converter& converter)
-    : window_(converter, streams.output, streams.messages) {
+TConsole::TConsole(const TStreams& streams) : window_(streams.output, streams.messages) {
   calculator_.SetDecimalMark(ReadDecimalMark());
   if (isatty(fileno(streams.input))) {
-    input_ = std::make_unique<TTerminalInput>(calculator_, converter, window_, streams.input, streams.output,
-                                              streams.messages);
+    input_ = std::make_unique<TTerminalInput>(calculator_, window_, streams.input, streams.output, streams.messages);
   } else {
     input_ = std::make_unique<TStreamInput>(streams.input);
   }
@@ -52,8 +51,8 @@ int TConsole::Run() {
   }
 }
 
-std::unique_ptr<TConsole> StartUp(const TStreams& streams, TWindows1252Converter& converter) {
-  return std::make_unique<TConsole>(streams, converter);
+std::unique_ptr<TConsole> StartUp(const TStreams& streams) {
+  return std::make_unique<TConsole>(streams);
 }
 
 namespace {
@@ -61,16 +60,11 @@ namespace {
 // The C++ run time does not keep the place of a throw once it is caught.
 constexpr std::uint32_t kUnknownCodeAddress = 0;
 
-void ReportStartupFailure(std::string_view programPath, TWindows1252Converter* converter,
-                          std::FILE* messages) noexcept {
+void ReportStartupFailure(std::string_view programPath, std::FILE* messages) noexcept {
   try {
-    // Without a converter the text goes out as it is: a report in the wrong
-    // characters beats none.
     const std::string text = StartupFailureText(DescribeFailure(std::current_exception()),
-                                                converter != nullptr ? converter->FromUtf8(programPath)
-                                                                     : std::string(programPath),
-                                                kUnknownCodeAddress);
-    WriteText(converter, messages, text, IsTerminal(messages));
+                                                windows1252::FromUtf8(programPath), kUnknownCodeAddress);
+    WriteText(messages, text, IsTerminal(messages));
     std::fputc('\n', messages);
     std::fflush(messages);
   } catch (...) {
@@ -82,18 +76,15 @@ void ReportStartupFailure(std::string_view programPath, TWindows1252Converter* c
 
 int RunProgram(std::span<const char* const> arguments, const TStreams& streams, TStartUp startUp) noexcept {
   const std::string_view programPath = arguments.empty() ? "" : arguments.front();
-  std::optional<TWindows1252Converter> converter;
   try {
-    converter.emplace();
     if (!arguments.empty()) {
-      if (const std::optional<int> ended =
-              RunOptions(arguments.subspan(1), streams.output, streams.messages, *converter)) {
+      if (const std::optional<int> ended = RunOptions(arguments.subspan(1), streams.output, streams.messages)) {
         return *ended;
       }
     }
-    return startUp(streams, *converter)->Run();
+    return startUp(streams)->Run();
   } catch (...) {
-    ReportStartupFailure(programPath, converter ? &*converter : nullptr, streams.messages);
+    ReportStartupFailure(programPath, streams.messages);
     return kExitFailure;
   }
 }

@@ -14,7 +14,6 @@
 #include "console_window.h"
 #include "line_input.h"
 #include "tessolo/calculator.h"
-#include "tessolo/windows1252.h"
 
 namespace tessolo {
 
@@ -28,7 +27,7 @@ class TConsole {
  public:
   // Reads input through the line editor when it is a terminal, as it stands
   // otherwise.
-  TConsole(const TStreams& streams, TWindows1252Converter& converter);
+  explicit TConsole(const TStreams& streams);
 
   // Each line of input is one Enter in the edit line: Calculate runs on it,
   // and every failure that leaves it is reported by the failure handler
@@ -43,21 +42,18 @@ class TConsole {
   std::unique_ptr<TLineInput> input_;
 };
 
-// What start-up makes of the streams, with the converter that the reports
-// use too.
-using TStartUp = std::unique_ptr<TConsole> (*)(const TStreams& streams,
-                                               TWindows1252Converter& converter);
+// What start-up makes of the streams.
+using TStartUp = std::unique_ptr<TConsole> (*)(const TStreams& streams);
 
 // The program's start-up after the floating-point reset: the decimal mark of
 // the value lines, then the console.
-std::unique_ptr<TConsole> StartUp(const TStreams& streams, TWindows1252Converter& converter);
+std::unique_ptr<TConsole> StartUp(const TStreams& streams);
 
-// Opens the converter, takes the command line (arguments[0] is the
-// program's path, the options follow: RunOptions), runs startUp and then the
-// console to the end of input, and gives the exit code. A failure outside
-// the calculations, at start-up or in reading the input, is written to the
-// message stream as the start-up failure report, with the code address 0,
-// and gives kExitFailure.
+// Takes the command line (arguments[0] is the program's path, the options
+// follow: RunOptions), runs startUp and then the console to the end of
+// input, and gives the exit code. A failure outside the calculations, at
+// start-up or in reading the input, is written to the message stream as the
+// start-up failure report, with the code address 0, and gives kExitFailure.
 int RunProgram(std::span<const char* const> arguments, const TStreams& streams, TStartUp startUp) noexcept;
 
 }  // namespace tessolo

@@ -14,17 +14,15 @@
 
 namespace tessolo {
 
-TConsoleWindow::TConsoleWindow(TWindows1252Converter& converter, std::FILE* transcript,
-                               std::FILE* messages) noexcept
-    : converter_(converter),
-      transcript_(transcript),
+TConsoleWindow::TConsoleWindow(std::FILE* transcript, std::FILE* messages) noexcept
+    : transcript_(transcript),
       messages_(messages),
       visibleTranscript_(IsTerminal(transcript)),
       visibleMessages_(IsTerminal(messages)) {}
 
 void TConsoleWindow::AppendLine(std::string_view line) {
   errno = 0;
-  const bool written = WriteText(&converter_, transcript_, line, visibleTranscript_) &&
+  const bool written = WriteText(transcript_, line, visibleTranscript_) &&
                        std::fputc('\n', transcript_) != EOF && std::fflush(transcript_) == 0;
   if (!written) {
     const int error = errno;
@@ -43,25 +41,18 @@ void TConsoleWindow::ReportCurrentFailure() noexcept {
   // The failure handler's text is the message followed by one ".", always;
   // it is written in pieces, so that reporting exhausted memory needs none.
   try {
-    throw;
-  } catch (const Exception& failure) {
-    WriteMessage("Tessolo : ", failure.Message(), ".\n");
-  } catch (const std::bad_alloc&) {
-    WriteMessage("Tessolo : ", message::kOutOfMemory, ".\n");
+    const TFailureDescription failure = DescribeFailure(std::current_exception());
+    WriteMessage("Tessolo : ", failure.message.value_or(""), ".\n");
   } catch (...) {
-    try {
-      const TFailureDescription failure = DescribeFailure(std::current_exception());
-      WriteMessage("Tessolo : ", failure.message.value_or(""), ".\n");
-    } catch (...) {
-      WriteMessage("Tessolo : ", message::kOutOfMemory, ".\n");
-    }
+    // The demangled name of a foreign failure took memory that is not there.
+    WriteMessage("Tessolo : ", message::kOutOfMemory, ".\n");
   }
 }
 
 void TConsoleWindow::WriteMessage(std::string_view prefix, std::string_view message,
                                   std::string_view end) noexcept {
   std::fwrite(prefix.data(), 1, prefix.size(), messages_);
-  WriteText(&converter_, messages_, message, visibleMessages_);
+  WriteText(messages_, message, visibleMessages_);
   std::fwrite(end.data(), 1, end.size(), messages_);
   std::fflush(messages_);
   std::clearerr(messages_);

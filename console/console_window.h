@@ -27,7 +27,7 @@ class EOutputClosed : public std::exception {
 
 class TConsoleWindow final : public TCalculatorWindow {
  public:
-  TConsoleWindow(TWindows1252Converter& converter, std::FILE* transcript, std::FILE* messages) noexcept;
+  TConsoleWindow(std::FILE* transcript, std::FILE* messages) noexcept;
 
   // The edit line holds the line just read, UTF-8 as read: the view must
   // stay valid until the calculation on it has ended.
@@ -36,7 +36,7 @@ class TConsoleWindow final : public TCalculatorWindow {
   // The edit line in Windows-1252, like every text of the window interface,
   // converted at each call: the only copy of a long line is the one that the
   // calculator keeps.
-  std::string EditText() const override { return converter_.FromUtf8(editLine_); }
+  std::string EditText() const override { return windows1252::FromUtf8(editLine_); }
   // The lines written so far.
   int LineCount() const override { return lineCount_; }
   // Writes the line in UTF-8 and flushes it. When the stream refuses it, the
@@ -59,7 +59,6 @@ class TConsoleWindow final : public TCalculatorWindow {
   // there being nowhere left to report it.
   void WriteMessage(std::string_view prefix, std::string_view message, std::string_view end) noexcept;
 
-  TWindows1252Converter& converter_;
   std::FILE* transcript_;
   std::FILE* messages_;
   bool visibleTranscript_;

@@ -18,6 +18,8 @@
 #include <string>
 #include <system_error>
 
+#include "tessolo/windows1252.h"
+
 namespace tessolo {
 
 namespace {
@@ -125,13 +127,12 @@ void BindRecall(rl_command_func_t* historyCommand, rl_command_func_t* recall,
 
 }  // namespace
 
-TTerminalInput::TTerminalInput(TCalculator& calculator, TWindows1252Converter& converter,
-                               TConsoleWindow& window, std::FILE* input, std::FILE* output,
-                               std::FILE* messages)
-    : calculator_(calculator), converter_(converter), window_(window) {
+TTerminalInput::TTerminalInput(TCalculator& calculator, TConsoleWindow& window, std::FILE* input,
+                               std::FILE* output, std::FILE* messages)
+    : calculator_(calculator), window_(window) {
   // Readline edits in the characters of the user's locale. Nothing else in
   // the program depends on the locale: the engine reads and writes numbers
-  // by itself and the converter names its character sets.
+  // by itself and the conversion to UTF-8 is a table of its own.
   std::setlocale(LC_CTYPE, "");
   rl_readline_name = "tessolo";
   rl_instream = input;
@@ -190,7 +191,7 @@ int TTerminalInput::RecallNextKey(int /*count*/, int /*key*/) noexcept {
 }
 
 void TTerminalInput::ShowOnLine(const std::string& text) {
-  const std::string utf8 = converter_.ToUtf8(text);
+  const std::string utf8 = windows1252::ToUtf8(text);
   rl_replace_line(utf8.c_str(), 0);
   rl_point = rl_end;
 }

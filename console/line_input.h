@@ -15,7 +15,6 @@
 
 #include "console_window.h"
 #include "tessolo/calculator.h"
-#include "tessolo/windows1252.h"
 
 namespace tessolo {
 
@@ -66,8 +65,8 @@ class TTerminalInput final : public TLineInput {
  public:
   static constexpr char kPrompt[] = "> ";
 
-  TTerminalInput(TCalculator& calculator, TWindows1252Converter& converter,
-                 TConsoleWindow& window, std::FILE* input, std::FILE* output, std::FILE* messages);
+  TTerminalInput(TCalculator& calculator, TConsoleWindow& window, std::FILE* input, std::FILE* output,
+                 std::FILE* messages);
   ~TTerminalInput() override;
   TTerminalInput(const TTerminalInput&) = delete;
   TTerminalInput& operator=(const TTerminalInput&) = delete;
@@ -86,7 +85,6 @@ class TTerminalInput final : public TLineInput {
 
   static TTerminalInput* active_;
   TCalculator& calculator_;
-  TWindows1252Converter& converter_;
   TConsoleWindow& window_;
   char* line_ = nullptr;
 };

@@ -13,6 +13,7 @@
 
 #include "terminal_text.h"
 #include "tessolo/version_text.h"
+#include "tessolo/windows1252.h"
 
 namespace tessolo {
 
@@ -52,25 +53,24 @@ constexpr std::string_view kUsageText =
 constexpr std::string_view kVersionLine = "tessolo-console " TESSOLO_VERSION "\n";
 
 // Writes a text that the program made to the stream, flushed.
-bool Write(TWindows1252Converter& converter, std::FILE* stream, std::string_view text) {
-  return WriteText(&converter, stream, text, IsTerminal(stream)) && std::fflush(stream) == 0;
+bool Write(std::FILE* stream, std::string_view text) {
+  return WriteText(stream, text, IsTerminal(stream)) && std::fflush(stream) == 0;
 }
 
 // The message parts that name a refused argument: its characters in the
 // locale's, taken for UTF-8 as the input is (on a terminal its control
 // characters are shown, not obeyed).
-std::string Unrecognised(TWindows1252Converter& converter, std::string_view argument) {
-  return "option non reconnue \xAB " + converter.FromUtf8(argument) + " \xBB";
+std::string Unrecognised(std::string_view argument) {
+  return "option non reconnue \xAB " + windows1252::FromUtf8(argument) + " \xBB";
 }
 
-std::string Unexpected(TWindows1252Converter& converter, std::string_view argument) {
-  return "argument inattendu \xAB " + converter.FromUtf8(argument) + " \xBB";
+std::string Unexpected(std::string_view argument) {
+  return "argument inattendu \xAB " + windows1252::FromUtf8(argument) + " \xBB";
 }
 
 }  // namespace
 
-std::optional<int> RunOptions(std::span<const char* const> arguments, std::FILE* output, std::FILE* messages,
-                              TWindows1252Converter& converter) {
+std::optional<int> RunOptions(std::span<const char* const> arguments, std::FILE* output, std::FILE* messages) {
   if (arguments.empty()) return std::nullopt;
   // getopt_long wants the program's name first and a null at the end; it
   // reorders nothing here (the "-" of kShortOptions keeps the order).
@@ -89,31 +89,31 @@ std::optional<int> RunOptions(std::span<const char* const> arguments, std::FILE*
     if (option == 'h' || option == 'V') {
       if (asked == 0) asked = static_cast<char>(option);
     } else if (option == 1) {
-      refused = Unexpected(converter, optarg);
+      refused = Unexpected(optarg);
     } else if (optopt == 'h' || optopt == 'V') {
       // Only a long option can refuse a value: --help=x, --vers=1.
       refused = std::string("l'option \xAB ") + (optopt == 'h' ? "--help" : "--version") +
                 " \xBB ne prend pas d'argument";
     } else if (optopt != 0 && static_cast<unsigned char>(optopt) < 0x80) {
-      refused = Unrecognised(converter, std::string{'-', static_cast<char>(optopt)});
+      refused = Unrecognised(std::string{'-', static_cast<char>(optopt)});
     } else {
       // An unknown long option, or a short one that is not ASCII (a byte
       // of a UTF-8 character): the whole argument is named.
-      refused = Unrecognised(converter, argv[static_cast<std::size_t>(examined)]);
+      refused = Unrecognised(argv[static_cast<std::size_t>(examined)]);
     }
   }
   // After "--", whatever is left is an argument too.
-  if (!refused && optind < argc) refused = Unexpected(converter, argv[static_cast<std::size_t>(optind)]);
+  if (!refused && optind < argc) refused = Unexpected(argv[static_cast<std::size_t>(optind)]);
   if (refused) {
-    Write(converter, messages,
+    Write(messages,
           "tessolo-console : " + *refused + "\nSaisissez \xAB tessolo-console --help \xBB pour plus d'informations.\n");
     return kExitUsage;
   }
   if (asked == 0) return std::nullopt;  // "--" alone
   const std::string text =
       asked == 'h' ? std::string(kUsageText) : std::string(kVersionLine) + std::string(kCopyrightAndLicence);
-  if (!Write(converter, output, text)) {
-    Write(converter, messages, "tessolo-console : \xE9" "criture impossible sur la sortie standard\n");
+  if (!Write(output, text)) {
+    Write(messages, "tessolo-console : \xE9" "criture impossible sur la sortie standard\n");
     return kExitFailure;
   }
   return kExitSuccess;

@@ -9,7 +9,6 @@
 #include <optional>
 #include <span>
 
-#include "tessolo/windows1252.h"
 
 namespace tessolo {
 
@@ -29,7 +28,6 @@ inline constexpr int kExitUsage = 2;    // an argument refused
 //   --help -x, 2+3, -- 2+3  the first other argument is named on messages,
 //                           in French, with a pointer to --help; kExitUsage
 // Gives kExitFailure, after a line on messages, when output refuses the text.
-std::optional<int> RunOptions(std::span<const char* const> arguments, std::FILE* output, std::FILE* messages,
-                              TWindows1252Converter& converter);
+std::optional<int> RunOptions(std::span<const char* const> arguments, std::FILE* output, std::FILE* messages);
 
 }  // namespace tessolo

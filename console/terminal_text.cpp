@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "tessolo/windows1252.h"
+
 namespace tessolo {
 
 namespace {
@@ -17,22 +19,16 @@ bool TakesEffect(char c) noexcept {
   return (byte < 0x20 && c != '\t' && c != '\n') || byte == 0x7F;
 }
 
-bool WriteExact(TWindows1252Converter* converter, std::FILE* stream, std::string_view text) noexcept {
-  if (converter != nullptr) return converter->WriteUtf8(stream, text);
-  return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-}
-
 }  // namespace
 
 bool IsTerminal(std::FILE* stream) noexcept { return isatty(fileno(stream)) == 1; }
 
-bool WriteText(TWindows1252Converter* converter, std::FILE* stream, std::string_view text,
-               bool visibleControls) noexcept {
-  if (!visibleControls) return WriteExact(converter, stream, text);
+bool WriteText(std::FILE* stream, std::string_view text, bool visibleControls) noexcept {
+  if (!visibleControls) return windows1252::WriteUtf8(stream, text);
   while (!text.empty()) {
     const auto control = std::find_if(text.begin(), text.end(), TakesEffect);
     const auto plain = static_cast<std::size_t>(control - text.begin());
-    if (!WriteExact(converter, stream, text.substr(0, plain))) return false;
+    if (!windows1252::WriteUtf8(stream, text.substr(0, plain))) return false;
     if (plain == text.size()) break;
     // Bit 6 flipped gives the character after "^": ESC 0x1B gives "[" 0x5B,
     // DEL 0x7F gives "?" 0x3F.

@@ -17,18 +17,17 @@ TESSOLO_GUI_PACKAGES="qt6-base-dev libgl-dev libexpat1-dev libxcb1-dev"
 # menus), the GTK platform theme that makes Qt follow a GNOME-like desktop's
 # colours (a dark theme among them).
 TESSOLO_RUN_PACKAGES="x11-utils qt6-wayland qt6-translations-l10n qt6-gtk-platformtheme"
-# What the tests need beyond the build: the console's terminal test, the
-# end-to-end test on a real X server, and the package test (cpack's
-# dpkg-shlibdeps and file, the desktop entry's and metainfo's validators),
-# and Qt's French texts, which the help viewer's tests check.
-TESSOLO_TEST_PACKAGES="qt6-translations-l10n xvfb xdotool python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick fonts-dejavu-core openbox x11-utils tmux"
+# What the tests need beyond the build: what the window needs to run (the
+# end-to-end tests run it, and the help viewer's tests check Qt's French
+# texts), the console's terminal test, the end-to-end test on a real X
+# server, and the package test (cpack's dpkg-shlibdeps and file, the
+# desktop entry's and metainfo's validators).
+TESSOLO_TEST_PACKAGES="$TESSOLO_RUN_PACKAGES xvfb xdotool python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick fonts-dejavu-core openbox tmux"
 TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES dpkg-dev file desktop-file-utils appstream"
 # The end-to-end tests beyond X11: native Wayland (a headless sway, wtype,
-# grim, Qt's Wayland platform; useradd for the user that runs sway when the
-# tests run as root), 192 dpi (xrdb), a dark GNOME theme (Qt's GTK platform
-# theme) and Qt's French translation of its own texts.
-TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES sway wtype grim qt6-wayland passwd x11-xserver-utils"
-TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES qt6-gtk-platformtheme qt6-translations-l10n"
+# grim; useradd for the user that runs sway when the tests run as root) and
+# 192 dpi (xrdb).
+TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES sway wtype grim passwd x11-xserver-utils"
 # The package's checks (lintian; man and lexgrog for the manual pages) and
 # the licence check of every file (reuse lint).
 TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES lintian man-db reuse"

@@ -10,16 +10,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QProcess>
 #include <QScreen>
-#include <QTranslator>
 #include <QWidget>
 #include <cmath>
 
 #include "error_reporting.h"
 #include "tessolo/help_command.h"
+#include "tessolo/qt_support.h"
 
 #ifndef TESSOLO_HELPER_FROM_PROGRAM
 #error "TESSOLO_HELPER_FROM_PROGRAM: the helper folder relative to the program's folder"
@@ -78,11 +76,7 @@ TApplication::TApplication(int& argc, char** argv)
   setWindowIcon(icon);
   // Set explicitly, the font stays whatever font a platform theme offers.
   setFont(DefaultFont());
-  auto* translator = new QTranslator(this);
-  if (translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    installTranslator(translator);
-  }
+  qtsupport::InstallFrenchQtTexts(*this);
   // Settings notices reach the application object and every window.
   installEventFilter(this);
 }

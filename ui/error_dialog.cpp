@@ -10,11 +10,10 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
-#include <QWindow>
 #include <climits>
 #include <cmath>
 
+#include "tessolo/qt_support.h"
 
 namespace tessolo {
 
@@ -87,29 +86,12 @@ TErrorDialog::TErrorDialog(const QString& message)
   // OK is also the cancel button: Escape closes the dialog through it.
   connect(OK, &QPushButton::clicked, this, &QDialog::accept);
 
-  Centre();
-}
-
-// The frame that a window manager adds is known only once it has framed the
-// dialog, some moves and resizes after the dialog was shown; without a
-// window manager there is none.
-bool TErrorDialog::event(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-      if (!framed_) QTimer::singleShot(0, this, [this] { Centre(); });
-      break;
-    default: break;
-  }
-  return QDialog::event(event);
+  Centre(QMargins());
+  new qtsupport::TFramePlacement(*this, [this](const QMargins& frame) { Centre(frame); });
 }
 
 // Centred on the screen, not on the main window, by its outer size.
-void TErrorDialog::Centre() {
-  if (framed_) return;
-  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  framed_ = !frame.isNull();
+void TErrorDialog::Centre(const QMargins& frame) {
   const QRect screen = ScreenRect();
   move(screen.left() + CentredOrigin(screen.width(), width() + frame.left() + frame.right()),
        screen.top() + CentredOrigin(screen.height(), height() + frame.top() + frame.bottom()));

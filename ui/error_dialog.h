@@ -34,16 +34,12 @@ class TErrorDialog : public QDialog {
   TDialogButton* OK;
   const TErrorDialogLayout& Layout() const noexcept { return layout_; }
 
- protected:
-  bool event(QEvent* event) override;
-
  private:
-  // Centred on the screen by the outer size, once the window manager's
-  // frame is known.
-  void Centre();
+  // Centred on the screen by the outer size: by the frame's margins too,
+  // once a window manager has framed the dialog.
+  void Centre(const QMargins& frame);
 
   TErrorDialogLayout layout_;
-  bool framed_ = false;
 };
 
 }  // namespace tessolo

@@ -22,29 +22,22 @@
 #include "tessolo/failures.h"
 #include "tessolo/float_control.h"
 #include "tessolo/version_text.h"
-#include "tessolo1.h"
+#include "tessolo/qt_support.h"
 #include "text_conversion.h"
+#include "tessolo1.h"
 
 namespace tessolo {
 
 namespace {
 
 const char* programPathForReports = "";
-bool startingUp = false;
-QtMessageHandler previousHandler = nullptr;
 
-// Qt ends the process itself when it cannot open a display or initialise
-// its platform. During start-up that is reported as a start-up failure, on
-// standard error since no window can be shown, and the process ends with
-// exit code 1 right here: nothing unwinds through Qt.
-void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtFatalMsg && startingUp) {
-    startingUp = false;
-    const Exception failure("L'affichage ne peut \xEAtre ouvert");
-    ReportStartupFailureOnStandardError(std::make_exception_ptr(failure), programPathForReports, 0);
-    std::_Exit(1);
-  }
-  if (previousHandler != nullptr) previousHandler(type, context, text);
+// Qt's fatal message during start-up, that it cannot open a display or
+// initialise its platform: a start-up failure, reported on standard error
+// since no window can be shown.
+void ReportNoDisplay() {
+  const Exception failure("L'affichage ne peut \xEAtre ouvert");
+  ReportStartupFailureOnStandardError(std::make_exception_ptr(failure), programPathForReports, 0);
 }
 
 // The options that QGuiApplication, QApplication and the X11 platform take
@@ -181,8 +174,7 @@ int RunTessolo(int argc, char** argv, const TStartupSeams& seams) {
   TCalculator calculator;
   calculator.SetDecimalMark(ReadDecimalMark());
   programPathForReports = programPath;
-  startingUp = true;
-  previousHandler = qInstallMessageHandler(StartupMessageHandler);
+  qtsupport::BeginStartup(ReportNoDisplay, qtsupport::TStartupNotes::kPassOn);
 
   // Qt takes its own options, the only arguments left once RunCommandLine
   // passed the command line, in the spelling it reads. QApplication keeps
@@ -194,14 +186,13 @@ int RunTessolo(int argc, char** argv, const TStartupSeams& seams) {
   try {
     const QStringList arguments = QtCommandLine(argc, argv);
     if (const std::optional<int> ended = RunCommandLine(arguments, stdout, stderr)) {
-      startingUp = false;
+      qtsupport::EndStartup();
       return *ended;
     }
     for (const QString& argument : arguments) qtArguments.push_back(argument.toUtf8());
     for (QByteArray& argument : qtArguments) qtArgv.push_back(argument.data());
     qtArgv.push_back(nullptr);
     argumentCount = static_cast<int>(qtArguments.size());
-    OpenWindows1252Conversion();
     application.emplace(argumentCount, qtArgv.data());
     // Ties the window to its desktop entry (the Wayland app id, the
     // desktop's match of window and menu entry).
@@ -212,10 +203,10 @@ int RunTessolo(int argc, char** argv, const TStartupSeams& seams) {
     const auto form = std::make_unique<TTessolo>(*application, calculator);
     form->show();
     // Start-up ends once the loop runs with the window shown.
-    QTimer::singleShot(0, [] { startingUp = false; });
+    QTimer::singleShot(0, [] { qtsupport::EndStartup(); });
     return TApplication::exec();
   } catch (...) {
-    startingUp = false;
+    qtsupport::EndStartup();
     ReportStartupFailure(std::current_exception(), programPath, 0);
     return 1;
   }

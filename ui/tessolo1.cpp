@@ -8,9 +8,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMetaObject>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <cmath>
 #include <optional>
 
@@ -18,6 +16,7 @@
 #include "error_reporting.h"
 #include "menu_bar_style.h"
 #include "tessolo/decimal_mark.h"
+#include "tessolo/qt_support.h"
 #include "text_conversion.h"
 
 namespace tessolo {
@@ -98,6 +97,14 @@ TTessolo::TTessolo(TApplication& application, TCalculator& calculator)
 
   move(kPlace);
   resize(kOuterSize);
+  // The place and size name the outer window: once a window manager has
+  // framed it, the size is taken again less the frame. Without a frame
+  // there is nothing to do.
+  new qtsupport::TFramePlacement(*this, [this](const QMargins& frame) {
+    if (frame.isNull()) return;
+    resize(kOuterSize.shrunkBy(frame));
+    move(kPlace);
+  });
 }
 
 TTessolo::~TTessolo() {
@@ -188,27 +195,9 @@ bool TTessolo::event(QEvent* event) {
         return handled;
       }
       break;
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-      if (!placed_) QTimer::singleShot(0, this, [this] { PlaceWindow(); });
-      break;
     default: break;
   }
   return QMainWindow::event(event);
-}
-
-// The place and size name the outer window; the frame that a window
-// manager adds is known only once it has framed the window, some moves and
-// resizes after the window was shown. Without a frame there is nothing to do.
-void TTessolo::PlaceWindow() {
-  const QWindow* window = windowHandle();
-  if (placed_ || window == nullptr || !isVisible()) return;
-  const QMargins frame = window->frameMargins();
-  if (frame.isNull()) return;
-  placed_ = true;
-  resize(kOuterSize.shrunkBy(frame));
-  move(kPlace);
 }
 
 }  // namespace tessolo

@@ -60,12 +60,10 @@ class TTessolo : public QMainWindow, public TCalculatorWindow {
   // consumed it.
   bool HandleEditKey(const QKeyEvent& key);
   void PutIntoEdit1(const std::string& text);
-  void PlaceWindow();
 
   TApplication& application_;
   TCalculator& calculator_;
   bool activated_ = false;
-  bool placed_ = false;
 };
 
 // The main form, set while it exists.

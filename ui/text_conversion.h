@@ -18,9 +18,4 @@ std::string ToWindows1252(const QString& text);
 // Each byte as its character; the five undefined bytes become "?".
 QString FromWindows1252(std::string_view text);
 
-// Opens the conversion, once for the process; throws std::system_error when
-// the C library lacks it. Start-up calls it first, so that a missing
-// conversion is a start-up failure; the functions above call it too.
-void OpenWindows1252Conversion();
-
 }  // namespace tessolo

@@ -8,231 +8,249 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
-#include <system_error>
-#include <utility>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
 
-namespace tessolo {
+namespace tessolo::windows1252 {
 
 namespace {
 
-constexpr char kWindows1252[] = "WINDOWS-1252";
-// char16_t in the machine's own byte order, as std::u16string holds it.
-constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
-constexpr const char* kUtf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
+// What a byte of no character gives, and what stands for a character that
+// the set lacks.
+constexpr char kReplacement = '?';
 
-const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
-constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
-
-// One iconv descriptor, closed with its owner.
-class TDescriptor {
- public:
-  // Throws std::system_error when the C library has no such conversion.
-  TDescriptor(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {
-    if (descriptor_ == kNoDescriptor) {
-      throw std::system_error(errno, std::generic_category(),
-                              std::string("iconv_open(") + to + ", " + from + ")");
-    }
-  }
-  ~TDescriptor() { iconv_close(descriptor_); }
-  TDescriptor(const TDescriptor&) = delete;
-  TDescriptor& operator=(const TDescriptor&) = delete;
-
-  // Converts what it can of in to out, as iconv does, and gives iconv's result.
-  std::size_t Convert(char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) noexcept {
-    return iconv(descriptor_, &in, &inLeft, &out, &outLeft);
-  }
-  // Back to the initial shift state.
-  void Reset() noexcept { iconv(descriptor_, nullptr, nullptr, nullptr, nullptr); }
-
- private:
-  iconv_t descriptor_;
+// The characters of 0x80 to 0x9F, where Windows-1252 differs from Latin-1;
+// 0 for the five bytes it leaves undefined.
+constexpr char16_t kHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,       // 0x88
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 0x98
 };
 
-// iconv takes the input as char** but never writes through it.
-char* InputOf(const void* data) noexcept { return static_cast<char*>(const_cast<void*>(data)); }
-
-// Converts a Unicode text to Windows-1252 into a result of one byte for each
-// code unit, which is never too short: each character gives one byte. At
-// each place where the converter stops, at a character that Windows-1252
-// lacks, at units that form no character, or at a character cut off by the
-// end, a "?" goes out and skip(in, inLeft) gives how many bytes of the input
-// to pass over. U+0000 becomes "?" too.
-template <typename Skip>
-std::string ToSingleBytes(TDescriptor& descriptor, const void* data, std::size_t bytes, std::size_t units,
-                          Skip&& skip) {
-  std::string text(units, '\0');
-  char* in = InputOf(data);
-  std::size_t inLeft = bytes;
-  char* out = text.data();
-  std::size_t outLeft = text.size();
-  descriptor.Reset();
-  while (descriptor.Convert(in, inLeft, out, outLeft) == kFailed && inLeft > 0) {
-    *out++ = '?';
-    --outLeft;
-    const std::size_t skipped = skip(in, inLeft);
-    in += skipped;
-    inLeft -= skipped;
+// The character of each byte; 0 for an undefined byte (byte 0 is U+0000,
+// told apart by its place). Every byte outside 0x80 to 0x9F is the code
+// point of the same number.
+constexpr std::array<char16_t, 256> kCharacters = [] {
+  std::array<char16_t, 256> table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    table[byte] = byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : static_cast<char16_t>(byte);
   }
-  text.resize(static_cast<std::size_t>(out - text.data()));
-  std::replace(text.begin(), text.end(), '\0', '?');
-  return text;
-}
+  return table;
+}();
 
-// Converts the Windows-1252 text to UTF-8 in chunks of a buffer on the stack
-// and hands each chunk to sink(data, size), which gives false to stop.
-template <typename Sink>
-bool ToUtf8Chunks(TDescriptor& toUtf8, std::string_view text, Sink&& sink) noexcept(noexcept(sink("", 0))) {
-  char buffer[1024];
-  char* in = InputOf(text.data());
-  std::size_t inLeft = text.size();
-  toUtf8.Reset();
-  while (inLeft > 0) {
-    char* out = buffer;
-    std::size_t outLeft = sizeof buffer;
-    // One byte in gives at most three out, so a full buffer (E2BIG) always
-    // holds something; any other stop is a byte that the set leaves undefined.
-    const bool undefinedByte = toUtf8.Convert(in, inLeft, out, outLeft) == kFailed && errno != E2BIG;
-    if (!sink(buffer, static_cast<std::size_t>(out - buffer))) return false;
-    if (undefinedByte) {
-      if (!sink("?", 1)) return false;
-      ++in;
-      --inLeft;
+constexpr bool Defined(std::size_t byte) { return byte == 0 || kCharacters[byte] != 0; }
+
+static_assert(std::count_if(kCharacters.begin(), kCharacters.end(), [](char16_t c) { return c != 0; }) + 1 ==
+                  251,
+              "Windows-1252 defines 251 of the 256 bytes");
+// No two bytes share a character, so the way back is unambiguous.
+static_assert([] {
+  for (std::size_t a = 1; a < kCharacters.size(); ++a) {
+    for (std::size_t b = a + 1; b < kCharacters.size(); ++b) {
+      if (kCharacters[a] != 0 && kCharacters[a] == kCharacters[b]) return false;
     }
   }
   return true;
+}());
+
+// The byte of a Unicode character, or "?" when Windows-1252 lacks it;
+// U+0000 gives "?" too.
+constexpr char ByteOf(char32_t c) noexcept {
+  if (c == 0) return kReplacement;
+  // Latin-1 but for its C1 controls, whose places hold other characters.
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+  for (std::size_t k = 0; k < std::size(kHighControls); ++k) {
+    if (kHighControls[k] == c) return static_cast<char>(0x80 + k);
+  }
+  return kReplacement;
 }
 
-// The character of each byte in UTF-16, as the converter gives it; "?" for
-// the bytes that Windows-1252 leaves undefined.
-std::array<char16_t, 256> Utf16Table() {
-  TDescriptor toUtf16(kUtf16, kWindows1252);
-  std::array<char16_t, 256> table{};
-  for (std::size_t byte = 0; byte < table.size(); ++byte) {
-    char single = static_cast<char>(byte);
-    char* in = &single;
-    std::size_t inLeft = 1;
-    char16_t unit = u'?';
-    char* out = reinterpret_cast<char*>(&unit);
-    std::size_t outLeft = sizeof unit;
-    toUtf16.Reset();
-    if (toUtf16.Convert(in, inLeft, out, outLeft) == kFailed) unit = u'?';
-    table[byte] = unit;
+static_assert([] {
+  for (std::size_t byte = 1; byte < kCharacters.size(); ++byte) {
+    if (Defined(byte) && ByteOf(kCharacters[byte]) != static_cast<char>(byte)) return false;
   }
-  return table;
+  return true;
+}(), "every defined byte reads back as itself");
+
+// The UTF-8 character at the start of text: its code point and its length,
+// or a length of 0 when its first byte begins no valid character (a stray
+// continuation byte, an overlong form, a surrogate, a code point beyond
+// U+10FFFF, or a character cut off).
+struct TDecoded {
+  char32_t c;
+  std::size_t length;
+};
+
+constexpr TDecoded DecodeUtf8(std::string_view text) noexcept {
+  const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char first = byte(0);
+  if (first < 0x80) return {first, 1};
+  std::size_t length;
+  char32_t c;
+  // The range of the second byte, narrower after E0, ED, F0 and F4, is what
+  // refuses overlong forms, surrogates and code points beyond U+10FFFF.
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (first >= 0xC2 && first <= 0xDF) {
+    length = 2;
+    c = first & 0x1F;
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3;
+    c = first & 0x0F;
+    if (first == 0xE0) low = 0xA0;
+    if (first == 0xED) high = 0x9F;
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4;
+    c = first & 0x07;
+    if (first == 0xF0) low = 0x90;
+    if (first == 0xF4) high = 0x8F;
+  } else {
+    return {0, 0};
+  }
+  if (text.size() < length) return {0, 0};
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char next = byte(i);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return {0, 0};
+    c = (c << 6) | (next & 0x3F);
+  }
+  return {c, length};
 }
+
+static_assert(DecodeUtf8("\xE2\x82\xAC").c == 0x20AC && DecodeUtf8("\xC0\xAF").length == 0 &&
+              DecodeUtf8("\xED\xA0\x80").length == 0 && DecodeUtf8("\xF4\x90\x80\x80").length == 0);
+
+// Writes the UTF-8 form of a byte's character at out and gives its length,
+// 1 to 3: every character of the set lies in the Basic Multilingual Plane.
+std::size_t EncodeUtf8(char byte, char* out) noexcept {
+  const char16_t c = ToUtf16(byte);
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (c >> 12));
+  out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (c & 0x3F));
+  return 3;
+}
+constexpr std::size_t kMaxUtf8Length = 3;
+
+// Converts the text to UTF-8 in chunks of a buffer on the stack and hands
+// each chunk to sink(data, size), which gives false to stop.
+template <typename Sink>
+bool ToUtf8Chunks(std::string_view text, Sink&& sink) noexcept(noexcept(sink("", 0))) {
+  char buffer[1024];
+  std::size_t used = 0;
+  for (const char byte : text) {
+    if (used + kMaxUtf8Length > sizeof buffer) {
+      if (!sink(buffer, used)) return false;
+      used = 0;
+    }
+    used += EncodeUtf8(byte, buffer + used);
+  }
+  return used == 0 || sink(buffer, used);
+}
+
+bool IsHighSurrogate(char16_t unit) noexcept { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) noexcept { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
-struct TWindows1252Converter::TState {
-  TDescriptor fromUtf8{kWindows1252, "UTF-8"};
-  TDescriptor fromUtf16{kWindows1252, kUtf16};
-  TDescriptor toUtf8{"UTF-8", kWindows1252};
-  // Measures the UTF-8 character at a place where fromUtf8 stopped.
-  TDescriptor utf8ToUtf32{kUtf32, "UTF-8"};
-  std::array<char16_t, 256> utf16 = Utf16Table();
-
-  // The length of the UTF-8 character at the start of the input, or 1 when
-  // its first bytes are no valid UTF-8 character.
-  std::size_t Utf8CharacterLength(const char* in, std::size_t inLeft) noexcept {
-    // Room for exactly one UTF-32 character: the converter stops after the
-    // first character, or before it when its bytes are not valid UTF-8.
-    char unit[4];
-    char* out = unit;
-    std::size_t outLeft = sizeof unit;
-    char* from = InputOf(in);
-    std::size_t fromLeft = std::min<std::size_t>(inLeft, 4);
-    utf8ToUtf32.Reset();
-    utf8ToUtf32.Convert(from, fromLeft, out, outLeft);
-    return from > in ? static_cast<std::size_t>(from - in) : 1;
-  }
-};
-
-TWindows1252Converter::TWindows1252Converter() : state_(std::make_unique<TState>()) {}
-TWindows1252Converter::~TWindows1252Converter() = default;
-TWindows1252Converter::TWindows1252Converter(TWindows1252Converter&&) noexcept = default;
-TWindows1252Converter& TWindows1252Converter::operator=(TWindows1252Converter&&) noexcept = default;
-
-std::string TWindows1252Converter::FromUtf8(std::string_view utf8) {
-  return ToSingleBytes(state_->fromUtf8, utf8.data(), utf8.size(), utf8.size(),
-                       [this](const char* in, std::size_t inLeft) noexcept {
-                         return state_->Utf8CharacterLength(in, inLeft);
-                       });
+char16_t ToUtf16(char byte) noexcept {
+  const auto index = static_cast<unsigned char>(byte);
+  return Defined(index) ? kCharacters[index] : static_cast<char16_t>(kReplacement);
 }
 
-std::string TWindows1252Converter::FromUtf16(std::u16string_view utf16) {
-  const char16_t* const begin = utf16.data();
-  const char16_t* const end = begin + utf16.size();
-  return ToSingleBytes(state_->fromUtf16, begin, utf16.size() * sizeof(char16_t), utf16.size(),
-                       [begin, end](const char* in, std::size_t /*inLeft*/) noexcept {
-                         // The converter stops between code units: a high
-                         // surrogate with a low one after it is one character,
-                         // every other unit is one by itself.
-                         const char16_t* unit = begin + (in - reinterpret_cast<const char*>(begin)) /
-                                                            static_cast<std::ptrdiff_t>(sizeof(char16_t));
-                         const bool pair = *unit >= 0xD800 && *unit <= 0xDBFF && unit + 1 < end &&
-                                           unit[1] >= 0xDC00 && unit[1] <= 0xDFFF;
-                         return (pair ? 2 : 1) * sizeof(char16_t);
-                       });
+std::u16string ToUtf16(std::string_view text) {
+  std::u16string utf16(text.size(), u'\0');
+  std::transform(text.begin(), text.end(), utf16.begin(), [](char byte) { return ToUtf16(byte); });
+  return utf16;
 }
 
-std::string TWindows1252Converter::ToUtf8(std::string_view text) {
+std::string ToUtf8(std::string_view text) {
   std::string utf8;
   utf8.reserve(text.size());
-  ToUtf8Chunks(state_->toUtf8, text, [&utf8](const char* data, std::size_t size) {
+  ToUtf8Chunks(text, [&utf8](const char* data, std::size_t size) {
     utf8.append(data, size);
     return true;
   });
   return utf8;
 }
 
-bool TWindows1252Converter::WriteUtf8(std::FILE* stream, std::string_view text) noexcept {
-  return ToUtf8Chunks(state_->toUtf8, text, [stream](const char* data, std::size_t size) noexcept {
+bool WriteUtf8(std::FILE* stream, std::string_view text) noexcept {
+  return ToUtf8Chunks(text, [stream](const char* data, std::size_t size) noexcept {
     return std::fwrite(data, 1, size, stream) == size;
   });
 }
 
-std::u16string TWindows1252Converter::ToUtf16(std::string_view text) const {
-  std::u16string utf16(text.size(), u'\0');
-  std::transform(text.begin(), text.end(), utf16.begin(), [this](char byte) { return ToUtf16(byte); });
-  return utf16;
-}
-
-char16_t TWindows1252Converter::ToUtf16(char byte) const noexcept {
-  return state_->utf16[static_cast<unsigned char>(byte)];
-}
-
-std::optional<std::string> Windows1252FromCodeset(std::string_view text, const char* codeset) {
-  const iconv_t descriptor = iconv_open(kWindows1252, codeset);
-  if (descriptor == kNoDescriptor) return std::nullopt;
-  const std::unique_ptr<void, int (*)(iconv_t)> closer(descriptor, iconv_close);
-  // One byte in gives at most one byte out in nearly every set; the result
-  // grows for the others.
-  std::string result(text.size() + 4, '\0');
-  char* in = InputOf(text.data());
-  std::size_t inLeft = text.size();
-  std::size_t written = 0;
-  // After the text, a call without input ends the set's shift state.
-  for (bool ended = false; !ended;) {
-    const bool ending = inLeft == 0;
-    char* out = result.data() + written;
-    std::size_t outLeft = result.size() - written;
-    const std::size_t converted = ending ? iconv(descriptor, nullptr, nullptr, &out, &outLeft)
-                                         : iconv(descriptor, &in, &inLeft, &out, &outLeft);
-    written = static_cast<std::size_t>(out - result.data());
-    if (converted == kFailed && errno == E2BIG) {
-      result.resize(result.size() * 2);
-      continue;
-    }
-    // A character that Windows-1252 lacks, bytes that are no character of
-    // the set (EILSEQ) or a character cut off by the end (EINVAL); a count
-    // above 0 tells of characters converted to something else.
-    if (converted != 0) return std::nullopt;
-    ended = ending;
+std::string FromUtf8(std::string_view utf8) {
+  std::string text;
+  text.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const TDecoded decoded = DecodeUtf8(utf8);
+    text += decoded.length == 0 ? kReplacement : ByteOf(decoded.c);
+    utf8.remove_prefix(std::max<std::size_t>(decoded.length, 1));
   }
-  result.resize(written);
+  return text;
+}
+
+std::string FromUtf16(std::u16string_view utf16) {
+  std::string text;
+  text.reserve(utf16.size());
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    const char16_t unit = utf16[i];
+    if (IsHighSurrogate(unit) && i + 1 < utf16.size() && IsLowSurrogate(utf16[i + 1])) {
+      // A character beyond the Basic Multilingual Plane: none is in the set.
+      text += kReplacement;
+      ++i;
+    } else {
+      // A lone surrogate gives "?" as a character outside the set does.
+      text += ByteOf(unit);
+    }
+  }
+  return text;
+}
+
+std::optional<std::string> FromCodeset(std::string_view text, const char* codeset) {
+  const iconv_t descriptor = iconv_open("UTF-8", codeset);
+  if (descriptor == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  const std::unique_ptr<void, int (*)(iconv_t)> closer(descriptor, iconv_close);
+  constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
+  // UTF-8 takes at most four bytes for a character, and no set gives a
+  // character for less than one byte: 4 per byte always holds the text,
+  // and the room beyond it the end of a shift state.
+  std::string utf8(4 * text.size() + 16, '\0');
+  char* in = const_cast<char*>(text.data());  // iconv never writes through it
+  std::size_t inLeft = text.size();
+  char* out = utf8.data();
+  std::size_t outLeft = utf8.size();
+  // Bytes that are no character of the set (EILSEQ), a character cut off by
+  // the end (EINVAL); a count above 0 tells of characters converted to
+  // something else. After the text, a call without input ends the set's
+  // shift state.
+  if (iconv(descriptor, &in, &inLeft, &out, &outLeft) != 0 ||
+      iconv(descriptor, nullptr, nullptr, &out, &outLeft) == kFailed) {
+    return std::nullopt;
+  }
+  utf8.resize(static_cast<std::size_t>(out - utf8.data()));
+  // Each character to its byte, exactly: none may become "?".
+  std::string result;
+  for (std::string_view rest = utf8; !rest.empty();) {
+    const TDecoded decoded = DecodeUtf8(rest);
+    const char byte = ByteOf(decoded.c);
+    if (decoded.length == 0 || (byte == kReplacement && decoded.c != U'?' && decoded.c != 0)) return std::nullopt;
+    result += decoded.c == 0 ? '\0' : byte;
+    rest.remove_prefix(decoded.length);
+  }
   return result;
 }
 
-}  // namespace tessolo
+}  // namespace tessolo::windows1252

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <typeinfo>
+#include <utility>
 
 #include "tessolo/failures.h"
 
@@ -17,29 +18,44 @@ namespace tessolo {
 
 namespace {
 
-std::string Demangled(const std::type_info* type) {
-  if (type == nullptr) return "Exception";
+// The type's name as written in C++, into description.
+void Demangle(const std::type_info* type, TFailureDescription& description) {
+  if (type == nullptr) {
+    description.className = "Exception";
+    return;
+  }
   int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> name(
-      abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), &std::free);
-  return status == 0 && name ? std::string(name.get()) : std::string(type->name());
+  std::shared_ptr<const char> name(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), &std::free);
+  if (status != 0 || !name) {
+    description.className = type->name();
+    return;
+  }
+  description.className = name.get();
+  description.demangledName = std::move(name);
 }
 
 }  // namespace
 
 TFailureDescription DescribeFailure(std::exception_ptr failure) {
+  TFailureDescription description("Exception", std::nullopt);
+  description.failure = failure;
   try {
-    std::rethrow_exception(failure);
-  } catch (const Exception& failure) {
-    return {failure.ClassName(), failure.Message()};
+    std::rethrow_exception(std::move(failure));
+  } catch (const Exception& caught) {
+    description.className = caught.ClassName();
+    description.message = caught.Message();
   } catch (const std::bad_alloc&) {
-    const EOutOfMemory outOfMemory;
-    return {outOfMemory.ClassName(), outOfMemory.Message()};
-  } catch (const std::exception& failure) {
-    return {Demangled(&typeid(failure)), std::string(failure.what())};
+    // Its message fits the string's inline buffer: made once, it took no memory.
+    static const EOutOfMemory kOutOfMemory;
+    description.className = kOutOfMemory.ClassName();
+    description.message = kOutOfMemory.Message();
+  } catch (const std::exception& caught) {
+    Demangle(&typeid(caught), description);
+    description.message = caught.what();
   } catch (...) {
-    return {Demangled(abi::__cxa_current_exception_type()), std::nullopt};
+    Demangle(abi::__cxa_current_exception_type(), description);
   }
+  return description;
 }
 
 std::string FailureText(std::string_view message) {

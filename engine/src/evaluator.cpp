@@ -9,70 +9,21 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "number_reader_view.h"
+#include "evaluator_internal.h"
 #include "tessolo/failures.h"
+#include "tessolo/number_reader.h"
 #include "x87.h"
 
 namespace tessolo {
 
-// The operations work on views of the caller's text: a part of a text is
-// never changed, so a view serves as the copy that each step owns.
 namespace {
 
 [[noreturn]] void Malformed(const char* message) { throw EExpressionIncorrecte(message); }
 
 bool IsLow(char c) noexcept { return static_cast<unsigned char>(c) <= 32; }
 
-std::string_view TrimView(std::string_view text) noexcept {
-  while (!text.empty() && IsLow(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsLow(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool OuterParenthesesMatchView(std::string_view text) noexcept {
-  int depth = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '(') {
-      ++depth;
-    } else if (text[i] == ')') {
-      --depth;
-    }
-    if (depth == 0) return i + 1 == text.size();
-  }
-  return false;
-}
-
 // The priority of "+" and "-", which no character exceeds.
 constexpr int kHighestPriority = 2;
-
-// The split position, from 1. Scanning from the right, only a strictly
-// higher priority replaces the position found, so once a "+" or "-" is
-// found the rest of the scan only counts parentheses.
-std::size_t FindSplitOperatorView(std::string_view text) {
-  int depth = 0;
-  int bestPriority = 0;
-  std::size_t found = 0;
-  std::size_t i = text.size();
-  for (; i >= 1 && bestPriority < kHighestPriority; --i) {
-    const char c = text[i - 1];
-    const int priority = OperatorPriority(c);
-    if (depth == 0 && priority > bestPriority) {
-      found = i;
-      bestPriority = priority;
-    } else if (c == '(') {
-      --depth;
-    } else if (c == ')') {
-      ++depth;
-    }
-  }
-  const std::string_view rest = text.substr(0, i);
-  depth += static_cast<int>(std::count(rest.begin(), rest.end(), ')') -
-                            std::count(rest.begin(), rest.end(), '('));
-  if (depth != 0) Malformed(message::kParentheses);
-  if (found == 1 && (text[0] == '*' || text[0] == '/')) found = 0;
-  if (found == 0) Malformed(message::kExpressionIncorrecte);
-  return found;
-}
 
 // Rounds a literal's extended value to double: a finite value beyond the
 // double range is an overflow, an infinite one stays infinite, and a tiny
@@ -83,28 +34,13 @@ double LiteralToDouble(long double value) {
   return result;
 }
 
-double EvaluateView(std::string_view text, const TVariables& variables) {
-  text = TrimView(text);
-  while (text.size() >= 2 && text.front() == '(' && text.back() == ')' && OuterParenthesesMatchView(text)) {
-    text = TrimView(text.substr(1, text.size() - 2));
-  }
-  if (text.empty()) Malformed(message::kExpressionIncorrecte);
-  if (const std::optional<long double> literal = detail::ReadNumber(text)) {
-    return LiteralToDouble(*literal);
-  }
-  if (text.size() == 1) return VariableValue(text[0], variables);
-
-  const std::size_t split = FindSplitOperatorView(text);
-  if (split == 1) return ApplySign(text[0], EvaluateView(text.substr(1), variables));
-  const double left = EvaluateView(text.substr(0, split - 1), variables);
-  const double right = EvaluateView(text.substr(split), variables);
-  return ApplyOperator(text[split - 1], left, right);
-}
-
 }  // namespace
 
-ExpressionText detail::Trim(const ExpressionText& text) noexcept {
-  return ExpressionText(TrimView(text.View()));
+ExpressionText Trim(ExpressionText text) noexcept {
+  std::string_view view = text.View();
+  while (!view.empty() && IsLow(view.front())) view.remove_prefix(1);
+  while (!view.empty() && IsLow(view.back())) view.remove_suffix(1);
+  return ExpressionText(view);
 }
 
 int OperatorPriority(char c) noexcept {
@@ -117,12 +53,48 @@ int OperatorPriority(char c) noexcept {
   }
 }
 
-bool OuterParenthesesMatch(const ExpressionText& text) noexcept {
-  return OuterParenthesesMatchView(text.View());
+bool OuterParenthesesMatch(ExpressionText text) noexcept {
+  const std::string_view view = text.View();
+  int depth = 0;
+  for (std::size_t i = 0; i < view.size(); ++i) {
+    if (view[i] == '(') {
+      ++depth;
+    } else if (view[i] == ')') {
+      --depth;
+    }
+    if (depth == 0) return i + 1 == view.size();
+  }
+  return false;
 }
 
-std::size_t FindSplitOperator(const ExpressionText& text) {
-  return FindSplitOperatorView(text.View());
+// Scanning from the right, only a strictly higher priority replaces the
+// position found, so once a "+" or "-" is found the rest of the scan only
+// counts parentheses.
+std::size_t FindSplitOperator(ExpressionText text) {
+  const std::string_view view = text.View();
+  int depth = 0;
+  int bestPriority = 0;
+  std::size_t found = 0;
+  std::size_t i = view.size();
+  for (; i >= 1 && bestPriority < kHighestPriority; --i) {
+    const char c = view[i - 1];
+    const int priority = OperatorPriority(c);
+    if (depth == 0 && priority > bestPriority) {
+      found = i;
+      bestPriority = priority;
+    } else if (c == '(') {
+      --depth;
+    } else if (c == ')') {
+      ++depth;
+    }
+  }
+  const std::string_view rest = view.substr(0, i);
+  depth += static_cast<int>(std::count(rest.begin(), rest.end(), ')') -
+                            std::count(rest.begin(), rest.end(), '('));
+  if (depth != 0) Malformed(message::kParentheses);
+  if (found == 1 && (view[0] == '*' || view[0] == '/')) found = 0;
+  if (found == 0) Malformed(message::kExpressionIncorrecte);
+  return found;
 }
 
 double ApplyOperator(char op, double left, double right) {
@@ -147,8 +119,21 @@ double VariableValue(char c, const TVariables& variables) {
   return variables[c];
 }
 
-double Evaluate(const ExpressionText& text, const TVariables& variables) {
-  return EvaluateView(text.View(), variables);
+double Evaluate(ExpressionText whole, const TVariables& variables) {
+  ExpressionText text = Trim(whole);
+  while (text.Length() >= 2 && text.At(1) == '(' && text.At(text.Length()) == ')' &&
+         OuterParenthesesMatch(text)) {
+    text = Trim(SubText(text, 2, text.Length() - 1));
+  }
+  if (text.Empty()) Malformed(message::kExpressionIncorrecte);
+  if (const std::optional<long double> literal = ReadNumber(text)) return LiteralToDouble(*literal);
+  if (text.Length() == 1) return VariableValue(text.At(1), variables);
+
+  const std::size_t split = FindSplitOperator(text);
+  if (split == 1) return ApplySign(text.At(1), Evaluate(SubText(text, 2, text.Length()), variables));
+  const double left = Evaluate(SubText(text, 1, split - 1), variables);
+  const double right = Evaluate(SubText(text, split + 1, text.Length()), variables);
+  return ApplyOperator(text.At(split), left, right);
 }
 
 }  // namespace tessolo

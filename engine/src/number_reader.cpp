@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
-#include "number_reader_view.h"
 #include "tessolo/power_of_ten.h"
 
 namespace tessolo {
@@ -54,11 +54,8 @@ class TDigitAccumulator {
 
 }  // namespace
 
-std::optional<long double> ReadNumber(const ExpressionText& text) {
-  return detail::ReadNumber(text.View());
-}
-
-std::optional<long double> detail::ReadNumber(std::string_view text) {
+std::optional<long double> ReadNumber(ExpressionText expression) {
+  const std::string_view text = expression.View();
   std::size_t i = 0;
   const std::size_t length = text.size();
   while (i < length && text[i] == ' ') ++i;

@@ -76,26 +76,21 @@ Text Between(const Text& text) {
 
 std::string Byte(int byte) { return std::string(1, static_cast<char>(byte)); }
 
-class Windows1252Test : public ::testing::Test {
- protected:
-  TWindows1252Converter converter;
-
-  std::string WrittenUtf8(std::string_view text) {
-    char* written = nullptr;
-    std::size_t size = 0;
-    std::FILE* stream = open_memstream(&written, &size);
-    EXPECT_NE(stream, nullptr);
-    EXPECT_TRUE(converter.WriteUtf8(stream, text));
-    std::fclose(stream);
-    std::string result(written, size);
-    std::free(written);
-    return result;
-  }
-};
+std::string WrittenUtf8(std::string_view text) {
+  char* written = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = open_memstream(&written, &size);
+  EXPECT_NE(stream, nullptr);
+  EXPECT_TRUE(windows1252::WriteUtf8(stream, text));
+  std::fclose(stream);
+  std::string result(written, size);
+  std::free(written);
+  return result;
+}
 
 // Every byte out, in UTF-8 and UTF-16, and back in; the five undefined bytes
 // go out as "?", and NUL comes back as "?", which an edit line cannot hold.
-TEST_F(Windows1252Test, EveryByteOutAndBack) {
+TEST(Windows1252Test, EveryByteOutAndBack) {
   std::string all;
   std::string allUtf8;
   for (int byte = 0; byte < 256; ++byte) {
@@ -103,19 +98,19 @@ TEST_F(Windows1252Test, EveryByteOutAndBack) {
     const std::optional<char32_t> c = CharacterOf(byte);
     const std::string utf8 = c ? Utf8Of(*c) : "?";
     const std::u16string utf16 = c ? Utf16Of(*c) : u"?";
-    EXPECT_EQ(converter.ToUtf8(Byte(byte)), utf8);
-    EXPECT_EQ(converter.ToUtf16(Byte(byte)), utf16);
-    EXPECT_EQ(converter.ToUtf16(static_cast<char>(byte)), utf16[0]);
+    EXPECT_EQ(windows1252::ToUtf8(Byte(byte)), utf8);
+    EXPECT_EQ(windows1252::ToUtf16(Byte(byte)), utf16);
+    EXPECT_EQ(windows1252::ToUtf16(static_cast<char>(byte)), utf16[0]);
     const std::string back = c && byte != 0 ? Byte(byte) : "?";
-    EXPECT_EQ(converter.FromUtf8(utf8), back);
-    EXPECT_EQ(converter.FromUtf16(utf16), back);
+    EXPECT_EQ(windows1252::FromUtf8(utf8), back);
+    EXPECT_EQ(windows1252::FromUtf16(utf16), back);
     all += Byte(byte);
     allUtf8 += utf8;
   }
   // All in one text, and through the stream.
-  EXPECT_EQ(converter.ToUtf8(all), allUtf8);
+  EXPECT_EQ(windows1252::ToUtf8(all), allUtf8);
   EXPECT_EQ(WrittenUtf8(all), allUtf8);
-  EXPECT_EQ(converter.ToUtf16(all).size(), 256u);
+  EXPECT_EQ(windows1252::ToUtf16(all).size(), 256u);
 }
 
 struct Character {
@@ -125,7 +120,7 @@ struct Character {
 };
 
 // Unicode characters in, each between two letters, from UTF-8 and UTF-16.
-TEST_F(Windows1252Test, EachCharacterIsOneByte) {
+TEST(Windows1252Test, EachCharacterIsOneByte) {
   std::vector<Character> characters = {
       {"ASCII letter", U'A', 'A'},
       {"ASCII tilde", U'~', '~'},
@@ -160,8 +155,8 @@ TEST_F(Windows1252Test, EachCharacterIsOneByte) {
   for (const Character& c : characters) {
     SCOPED_TRACE(testing::Message() << c.what << " U+" << std::hex << static_cast<unsigned>(c.c));
     const std::string expected = Between(Byte(c.byte));
-    EXPECT_EQ(converter.FromUtf8(Between(Utf8Of(c.c))), expected);
-    EXPECT_EQ(converter.FromUtf16(Between(Utf16Of(c.c))), expected);
+    EXPECT_EQ(windows1252::FromUtf8(Between(Utf8Of(c.c))), expected);
+    EXPECT_EQ(windows1252::FromUtf16(Between(Utf16Of(c.c))), expected);
   }
 }
 
@@ -171,7 +166,7 @@ struct FromUtf16Case {
   std::string_view windows1252;
 };
 
-TEST_F(Windows1252Test, LoneSurrogatesAreOneQuestionMarkEach) {
+TEST(Windows1252Test, LoneSurrogatesAreOneQuestionMarkEach) {
   const FromUtf16Case kCases[] = {
       {"high alone", u"a\xD83D" "b", "a?b"},
       {"low alone", u"a\xDE00" "b", "a?b"},
@@ -184,7 +179,7 @@ TEST_F(Windows1252Test, LoneSurrogatesAreOneQuestionMarkEach) {
   };
   for (const FromUtf16Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(converter.FromUtf16(c.utf16), c.windows1252);
+    EXPECT_EQ(windows1252::FromUtf16(c.utf16), c.windows1252);
   }
 }
 
@@ -196,7 +191,7 @@ struct FromUtf8Case {
 
 // What an edit line of the set could not hold gives "?", one for each
 // character and one for each byte that is not UTF-8.
-TEST_F(Windows1252Test, OneByteForEachCharacterOfUtf8) {
+TEST(Windows1252Test, OneByteForEachCharacterOfUtf8) {
   const FromUtf8Case kCases[] = {
       {"ASCII as it is", "2+3*(4-1)/x", "2+3*(4-1)/x"},
       {"Latin-1 letters", "\xC3\xA9\xC3\xA8\xC3\xBF", "\xE9\xE8\xFF"},
@@ -217,51 +212,45 @@ TEST_F(Windows1252Test, OneByteForEachCharacterOfUtf8) {
   };
   for (const FromUtf8Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(converter.FromUtf8(c.utf8), c.windows1252);
+    EXPECT_EQ(windows1252::FromUtf8(c.utf8), c.windows1252);
   }
 }
 
-TEST_F(Windows1252Test, ToUtf8WindowsCharactersAndUndefinedBytes) {
-  EXPECT_EQ(converter.ToUtf8("P = 1+1"), "P = 1+1");
-  EXPECT_EQ(converter.ToUtf8("\x80\x9C\xA0\xE0\xE9\xFF"),
+TEST(Windows1252Test, ToUtf8WindowsCharactersAndUndefinedBytes) {
+  EXPECT_EQ(windows1252::ToUtf8("P = 1+1"), "P = 1+1");
+  EXPECT_EQ(windows1252::ToUtf8("\x80\x9C\xA0\xE0\xE9\xFF"),
             "\xE2\x82\xAC\xC5\x93\xC2\xA0\xC3\xA0\xC3\xA9\xC3\xBF");
   // The five bytes that Windows-1252 leaves undefined.
-  EXPECT_EQ(converter.ToUtf8("a\x81\x8D\x8F\x90\x9D" "b"), "a?????b");
-  EXPECT_EQ(converter.ToUtf16("a\x81\x8D\x8F\x90\x9D" "b"), u"a?????b");
+  EXPECT_EQ(windows1252::ToUtf8("a\x81\x8D\x8F\x90\x9D" "b"), "a?????b");
+  EXPECT_EQ(windows1252::ToUtf16("a\x81\x8D\x8F\x90\x9D" "b"), u"a?????b");
 }
 
-TEST_F(Windows1252Test, WriteUtf8WritesWhatToUtf8GivesInChunks) {
+TEST(Windows1252Test, WriteUtf8WritesWhatToUtf8GivesInChunks) {
   // Many times longer in UTF-8 than the buffer of one chunk, then an
   // undefined byte and one character more.
   std::string text;
   for (int i = 0; i < 2000; ++i) text += "\x80\xE9x";
   text += "\x81\x80";
   const std::string written = WrittenUtf8(text);
-  EXPECT_EQ(written, converter.ToUtf8(text));
+  EXPECT_EQ(written, windows1252::ToUtf8(text));
   EXPECT_EQ(written.size(), 2000u * 6 + 1 + 3);
 }
 
-TEST_F(Windows1252Test, WriteUtf8FalseWhenTheStreamFails) {
+TEST(Windows1252Test, WriteUtf8FalseWhenTheStreamFails) {
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
   std::setvbuf(full, nullptr, _IONBF, 0);
-  EXPECT_FALSE(converter.WriteUtf8(full, "P = 5"));
+  EXPECT_FALSE(windows1252::WriteUtf8(full, "P = 5"));
   std::fclose(full);
 }
 
 // Each call starts afresh: a conversion cut off in one call leaves nothing
 // behind for the next.
-TEST_F(Windows1252Test, NoStateBetweenCalls) {
-  EXPECT_EQ(converter.FromUtf8("1\xE2\x82"), "1??");
-  EXPECT_EQ(converter.FromUtf8("\xAC" "2"), "?2");
-  EXPECT_EQ(converter.FromUtf16(u"1\xD83D"), "1?");
-  EXPECT_EQ(converter.FromUtf16(u"\xDE00" "2"), "?2");
-}
-
-TEST_F(Windows1252Test, MovedConverterConverts) {
-  TWindows1252Converter moved(std::move(converter));
-  EXPECT_EQ(moved.FromUtf8("\xC3\xA9"), "\xE9");
-  EXPECT_EQ(moved.ToUtf16('\x80'), u'\x20AC');
+TEST(Windows1252Test, NoStateBetweenCalls) {
+  EXPECT_EQ(windows1252::FromUtf8("1\xE2\x82"), "1??");
+  EXPECT_EQ(windows1252::FromUtf8("\xAC" "2"), "?2");
+  EXPECT_EQ(windows1252::FromUtf16(u"1\xD83D"), "1?");
+  EXPECT_EQ(windows1252::FromUtf16(u"\xDE00" "2"), "?2");
 }
 
 struct CodesetCase {
@@ -289,7 +278,7 @@ TEST(Windows1252FromCodeset, ExactOrNothing) {
   };
   for (const CodesetCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Windows1252FromCodeset(c.text, c.codeset), c.windows1252);
+    EXPECT_EQ(windows1252::FromCodeset(c.text, c.codeset), c.windows1252);
   }
 }
 
@@ -297,7 +286,7 @@ TEST(Windows1252FromCodeset, ExactOrNothing) {
 // longer one.
 TEST(Windows1252FromCodeset, ReadsTheViewOnly) {
   const std::string_view text = "\xC3\xA9tc";
-  EXPECT_EQ(Windows1252FromCodeset(text.substr(0, 2), "UTF-8"), "\xE9");
+  EXPECT_EQ(windows1252::FromCodeset(text.substr(0, 2), "UTF-8"), "\xE9");
 }
 
 }  // namespace

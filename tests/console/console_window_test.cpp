@@ -47,10 +47,9 @@ class TCapture {
 
 class ConsoleWindowTest : public ::testing::Test {
  protected:
-  TWindows1252Converter converter;
   TCapture transcript{true};
   TCapture messages{false};
-  TConsoleWindow window{converter, transcript.Stream(), messages.Stream()};
+  TConsoleWindow window{transcript.Stream(), messages.Stream()};
 
   std::string Report(void (*fail)()) {
     try {
@@ -84,14 +83,13 @@ TEST_F(ConsoleWindowTest, RefusedLineIsNotCountedAndNeverComesOut) {
 // With SIGPIPE ignored, a pipe whose reader has gone refuses the line with
 // EPIPE: the console is to end, not to report each line on.
 TEST(ConsoleWindowPipe, ReaderGoneIsOutputClosed) {
-  TWindows1252Converter converter;
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   close(ends[0]);
   std::FILE* transcript = fdopen(ends[1], "w");
   ASSERT_NE(transcript, nullptr);
   const auto previous = std::signal(SIGPIPE, SIG_IGN);
-  TConsoleWindow window(converter, transcript, stderr);
+  TConsoleWindow window(transcript, stderr);
   EXPECT_THROW(window.AppendLine("P = 2+3"), EOutputClosed);
   EXPECT_EQ(window.LineCount(), 0);
   std::signal(SIGPIPE, previous);

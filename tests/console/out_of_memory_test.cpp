@@ -74,8 +74,7 @@ TEST(ConsoleOutOfMemory, ReportedWithoutMemoryThenTheNextLineIsCalculated) {
   messageLength = 0;
   refusals = 0;
   {
-    TWindows1252Converter converter;
-    TConsole console({in, out, messages}, converter);
+    TConsole console({in, out, messages});
     largeToRefuse = 1;
     EXPECT_EQ(console.Run(), 0);
     largeToRefuse = 0;

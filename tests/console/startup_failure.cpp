@@ -13,9 +13,8 @@
 
 namespace {
 
-std::unique_ptr<tessolo::TConsole> OutOfMemory(const tessolo::TStreams& streams,
-                                               tessolo::TWindows1252Converter& converter) {
-  const std::unique_ptr<tessolo::TConsole> console = tessolo::StartUp(streams, converter);
+std::unique_ptr<tessolo::TConsole> OutOfMemory(const tessolo::TStreams& streams) {
+  const std::unique_ptr<tessolo::TConsole> console = tessolo::StartUp(streams);
   throw std::bad_alloc();
 }
 

@@ -12,17 +12,19 @@
 #include <string>
 #include <string_view>
 
+#include "tessolo/windows1252.h"
+
 namespace tessolo {
 namespace {
 
 using namespace std::string_view_literals;
 
-std::string Written(TWindows1252Converter* converter, std::string_view text, bool visibleControls) {
+std::string Written(std::string_view text, bool visibleControls) {
   char* written = nullptr;
   std::size_t size = 0;
   std::FILE* stream = open_memstream(&written, &size);
   EXPECT_NE(stream, nullptr);
-  EXPECT_TRUE(WriteText(converter, stream, text, visibleControls));
+  EXPECT_TRUE(WriteText(stream, text, visibleControls));
   std::fclose(stream);
   std::string result(written, size);
   std::free(written);
@@ -36,7 +38,6 @@ struct Shown {
 };
 
 TEST(WriteText, ControlCharactersVisibleOnATerminal) {
-  TWindows1252Converter converter;
   const Shown kCases[] = {
       {"escape", "\x1b]0;x\a", "^[]0;x^G"},
       {"backspace, carriage return", "a\b\rb", "a^H^Mb"},
@@ -51,24 +52,18 @@ TEST(WriteText, ControlCharactersVisibleOnATerminal) {
   };
   for (const Shown& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Written(&converter, c.text, true), c.visible);
-    // Elsewhere, exactly what the converter gives.
-    EXPECT_EQ(Written(&converter, c.text, false), converter.ToUtf8(c.text));
+    EXPECT_EQ(Written(c.text, true), c.visible);
+    // Elsewhere, exactly what the conversion gives.
+    EXPECT_EQ(Written(c.text, false), windows1252::ToUtf8(c.text));
   }
 }
 
-TEST(WriteText, WithoutConverterTheBytesAsTheyAre) {
-  EXPECT_EQ(Written(nullptr, "\xE0\x1b[2J", true), "\xE0^[[2J");
-  EXPECT_EQ(Written(nullptr, "\xE0\x1b[2J", false), "\xE0\x1b[2J");
-}
-
 TEST(WriteText, FalseWhenTheStreamFails) {
-  TWindows1252Converter converter;
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
   std::setvbuf(full, nullptr, _IONBF, 0);
-  EXPECT_FALSE(WriteText(&converter, full, "\a", true));
-  EXPECT_FALSE(WriteText(&converter, full, "1", true));
+  EXPECT_FALSE(WriteText(full, "\a", true));
+  EXPECT_FALSE(WriteText(full, "1", true));
   std::fclose(full);
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "bits.h"
+#include "evaluator_internal.h"
 #include "tessolo/evaluator.h"
 #include "tessolo/failures.h"
 #include "tessolo/float_control.h"
@@ -257,7 +258,6 @@ TEST(ApplyOperator, InfinityFromAnOperandIsNoFault) {
 }
 
 TEST(Trim, RemovesCodes32AndBelowAtBothEndsOnly) {
-  using detail::Trim;
   EXPECT_EQ(Trim(ExpressionText(" \t1 + 2\r\n")).View(), "1 + 2");
   EXPECT_EQ(Trim(ExpressionText("\xA0" "1\xA0")).View(), "\xA0" "1\xA0");
   EXPECT_TRUE(Trim(ExpressionText(" \x01\x1F ")).Empty());

@@ -41,15 +41,14 @@ class FrontEndsAgreeTest : public QObject, private testing::FormFixture {
     std::size_t size = 0;
     std::FILE* out = open_memstream(&written, &size);
     std::FILE* messages = std::fopen("/dev/null", "w");
-    TWindows1252Converter converter;
-    const int code = TConsole({in, out, messages}, converter).Run();
+    const int code = TConsole({in, out, messages}).Run();
     std::fclose(in);
     std::fclose(out);
     std::fclose(messages);
     std::string transcript(written, size);
     std::free(written);
     if (code != 0) return "(exit code " + std::to_string(code) + ")";
-    return converter.FromUtf8(transcript.substr(0, transcript.find('\n')));
+    return windows1252::FromUtf8(transcript.substr(0, transcript.find('\n')));
   }
 
  private slots:

@@ -2,12 +2,13 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The texts in which failures reach the user, shared by the front ends.
-// Texts are Windows-1252.
+// The texts in which failures reach the user, shared by the front ends:
+// the one description of a failure. Texts are Windows-1252.
 #pragma once
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,15 +16,27 @@
 namespace tessolo {
 
 // What a report says of a failure: the name of its class and, for failures
-// that carry one, its message.
+// that carry one, its message. The views point into the failure, which the
+// description keeps, into texts of the program, or into the description's
+// own demangled name: they stay valid while the description (or a copy of
+// it) lives.
 struct TFailureDescription {
-  std::string className;
-  std::optional<std::string> message;
+  TFailureDescription(std::string_view className, std::optional<std::string_view> message) noexcept
+      : className(className), message(message) {}
+
+  std::string_view className;
+  std::optional<std::string_view> message;
+  // What the views point into.
+  std::exception_ptr failure;
+  std::shared_ptr<const char> demangledName;
 };
 
-// Describes the failure in flight: an Exception by its own class name and
-// message, std::bad_alloc as EOutOfMemory, any other std::exception by its
-// type and what(), anything else by its type alone.
+// Describes a failure: an Exception by its own class name and message,
+// std::bad_alloc as EOutOfMemory, any other std::exception by its type and
+// what(), anything else by its type alone. Allocates nothing but for the
+// demangled name of a type that is not an Exception, so that a report of
+// exhausted memory, or of a failure that carries its own message, always
+// gets out.
 TFailureDescription DescribeFailure(std::exception_ptr failure);
 
 // The failure handler's text: the message followed by one ".", always.

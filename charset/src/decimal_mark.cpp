@@ -35,7 +35,7 @@ char DecimalMarkOfLocale(const char* localeName) {
   // The separator is a text in that locale's own character set; the
   // program's one conversion gives its Windows-1252 bytes, if it has them.
   const std::optional<std::string> mark =
-      Windows1252FromCodeset(nl_langinfo_l(RADIXCHAR, locale), nl_langinfo_l(CODESET, locale));
+      windows1252::FromCodeset(nl_langinfo_l(RADIXCHAR, locale), nl_langinfo_l(CODESET, locale));
   freelocale(locale);
   if (!mark || mark->size() != 1 || static_cast<unsigned char>(mark->front()) < kFirstPrintableCode) return '.';
   return mark->front();

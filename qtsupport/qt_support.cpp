@@ -1,0 +1,97 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tessolo/qt_support.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStringList>
+#include <QTimer>
+#include <QTranslator>
+#include <QWidget>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace tessolo::qtsupport {
+
+bool InstallFrenchQtTexts(QCoreApplication& application) {
+  auto* translator = new QTranslator(&application);
+  if (!translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
+}
+
+namespace {
+
+// The handler is a plain function of Qt's: its state is the process's.
+bool startingUp = false;
+void (*reportFatal)() = nullptr;
+TStartupNotes startupNotes = TStartupNotes::kPassOn;
+QtMessageHandler previousHandler = nullptr;
+QStringList heldNotes;
+
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (startingUp) {
+    if (type == QtFatalMsg) {
+      startingUp = false;
+      reportFatal();
+      std::_Exit(1);
+    }
+    if (startupNotes == TStartupNotes::kHoldBack) {
+      heldNotes << qFormatLogMessage(type, context, text);
+      return;
+    }
+  }
+  if (previousHandler != nullptr) previousHandler(type, context, text);
+}
+
+}  // namespace
+
+void BeginStartup(void (*report)(), TStartupNotes notes) {
+  reportFatal = report;
+  startupNotes = notes;
+  startingUp = true;
+  previousHandler = qInstallMessageHandler(StartupMessageHandler);
+}
+
+void EndStartup() {
+  startingUp = false;
+  for (const QString& note : std::exchange(heldNotes, {})) {
+    std::fprintf(stderr, "%s\n", note.toLocal8Bit().constData());
+  }
+}
+
+TFramePlacement::TFramePlacement(QWidget& window, Place place)
+    : QObject(&window), window_(window), place_(std::move(place)) {
+  window.installEventFilter(this);
+}
+
+bool TFramePlacement::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &window_ && !framed_) {
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Move:
+      case QEvent::Resize: QTimer::singleShot(0, this, [this] { Run(); }); break;
+      default: break;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TFramePlacement::Run() {
+  if (framed_ || !window_.isVisible()) return;
+  const QWindow* window = window_.windowHandle();
+  const QMargins frame = window != nullptr ? window->frameMargins() : QMargins();
+  framed_ = !frame.isNull();
+  place_(frame);
+}
+
+}  // namespace tessolo::qtsupport
