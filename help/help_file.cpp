@@ -149,8 +149,8 @@ class TextRun {
   // Checks the run and starts the next one; gives the line of the first
   // fault, if any.
   std::optional<qint64> End() {
-    std::optional<qint64> fault;
-    if (const auto at = FirstFault()) fault = LineAt(*at);
+    const auto at = FirstFault();
+    const std::optional<qint64> fault = at ? std::optional(LineAt(*at)) : std::nullopt;
     text_.clear();
     pieces_.clear();
     return fault;
@@ -199,38 +199,35 @@ class TextRun {
 // by its widest row. A row is at most as wide as its own cells' column
 // spans plus those of the cells above that span down into it, which push
 // its cells aside.
-class TableCells {
- public:
-  void StartRow() {
-    ++rows_;
-    width_ = 0;
-    pushed_ = 0;
-    std::erase_if(spanningDown_, [&](const Spanning& cell) { return cell.endRow <= rows_; });
-    for (const Spanning& cell : spanningDown_) pushed_ += cell.columns;
-  }
-  // Spans of at least 1, each at most kMaxTopicCells.
-  void AddCell(qint64 columns, qint64 rowSpan) {
-    width_ += columns;
-    widest_ = std::max(widest_, width_ + pushed_);
-    if (rowSpan > 1) spanningDown_.push_back({rows_ + rowSpan, columns});
-  }
-  // The grid's cells; each factor is compared first, so that the product
-  // stays small.
-  qint64 Count() const {
-    if (rows_ > kMaxTopicCells || widest_ > kMaxTopicCells) return kMaxTopicCells + 1;
-    return std::max<qint64>(rows_, 1) * widest_;
-  }
-
- private:
+struct TableCells {
   struct Spanning {
     qint64 endRow;  // the first row it leaves, counted from 1
     qint64 columns;
   };
-  qint64 rows_ = 0;
-  qint64 width_ = 0;   // the row being read: its own cells' spans
-  qint64 pushed_ = 0;  // and those of the cells above that reach into it
-  qint64 widest_ = 0;
-  std::vector<Spanning> spanningDown_;
+  qint64 rows = 0;
+  qint64 width = 0;   // the row being read: its own cells' spans
+  qint64 pushed = 0;  // and those of the cells above that reach into it
+  qint64 widest = 0;
+  std::vector<Spanning> spanningDown;
+
+  void StartRow() {
+    width = pushed = 0;
+    std::erase_if(spanningDown, [&](const Spanning& cell) { return cell.endRow <= rows + 1; });
+    for (const Spanning& cell : spanningDown) pushed += cell.columns;
+    ++rows;
+  }
+  // Spans of at least 1, each at most kMaxTopicCells + 1.
+  void AddCell(qint64 columns, qint64 rowSpan) {
+    width += columns;
+    widest = std::max(widest, width + pushed);
+    if (rowSpan > 1) spanningDown.push_back({rows + rowSpan, columns});
+  }
+  // The grid's cells; each factor is compared first, so that the product
+  // stays small.
+  qint64 Count() const {
+    if (rows > kMaxTopicCells || widest > kMaxTopicCells) return kMaxTopicCells + 1;
+    return std::max<qint64>(rows, 1) * widest;
+  }
 };
 
 // Writes the canonical rich text of a topic's content, made only of the
@@ -248,17 +245,17 @@ class RichTextFilter {
     }
     if (++elements_ > kMaxTopicElements || !Fits(kind, Parent())) throw Beyond{};
     if (kind != Shown::Inline && kind != Shown::Link) EndRun();
-    QString closer = QStringLiteral("</%1>").arg(QLatin1String(name));
+    QString tag = u'<' + QLatin1String(name);
+    QString closer = kind == Shown::Void ? QString() : QStringLiteral("</%1>").arg(QLatin1String(name));
     switch (kind) {
       case Shown::Link:
         if (const auto context = ContextOfLink(AttributeOf(attributes, "href"))) {
-          html_ += QStringLiteral("<a href=\"#context-%1\">").arg(*context);
+          tag += QStringLiteral(" href=\"#context-%1\"").arg(*context);
         } else {
+          tag.clear();
           closer.clear();
         }
-        open_.push_back({kind, std::move(closer)});
-        return;
-      case Shown::Void: closer.clear(); break;
+        break;
       case Shown::Pre: ++pre_; break;
       case Shown::Table:
         if (table_) throw Beyond{};  // a table in a table
@@ -268,15 +265,14 @@ class RichTextFilter {
         table_->StartRow();
         CheckCells();
         break;
+      case Shown::Cell: tag += CellSpans(attributes); break;
       case Shown::List: listItems_.push_back(0); break;
       case Shown::ListItem:
         if (++listItems_.back() > kMaxListItems) throw Beyond{};
         break;
       default: break;
     }
-    html_ += u'<' + QLatin1String(name);
-    if (kind == Shown::Cell) AddCell(attributes);
-    html_ += u'>';
+    if (!tag.isEmpty()) html_ += tag + u'>';
     open_.push_back({kind, std::move(closer)});
   }
 
@@ -336,11 +332,13 @@ class RichTextFilter {
     if (finishedCells_ + table_->Count() > kMaxTopicCells) throw Beyond{};
   }
 
-  void AddCell(const XML_Char** attributes) {
+  // The spans of a cell, as attributes of the rich text.
+  QString CellSpans(const XML_Char** attributes) {
+    QString written;
     qint64 spans[2] = {1, 1};
     for (int i = 0; const char* span : {"colspan", "rowspan"}) {
       if (const auto value = DecimalNumber<quint32>(AttributeOf(attributes, span))) {
-        html_ += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(span)).arg(*value);
+        written += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(span)).arg(*value);
         spans[i] = std::max<qint64>(*value, 1);
       }
       ++i;
@@ -349,6 +347,7 @@ class RichTextFilter {
     if (spans[0] > kMaxTopicCells) throw Beyond{};
     table_->AddCell(spans[0], std::min(spans[1], kMaxTopicCells + 1));
     CheckCells();
+    return written;
   }
 
   QString html_;
@@ -376,14 +375,26 @@ class HelpFileParser {
     parser_ = XML_ParserCreate("UTF-8");
     if (!parser_) throw std::bad_alloc();
     XML_SetUserData(parser_, this);
-    XML_SetElementHandler(parser_, &OnStart, &OnEnd);
-    XML_SetCharacterDataHandler(parser_, &OnText);
-    XML_SetStartDoctypeDeclHandler(parser_, &OnDoctype);
+    XML_SetElementHandler(
+        parser_,
+        [](void* data, const XML_Char* name, const XML_Char** attributes) {
+          Guarded(data, [&](HelpFileParser& self) { self.Start(name, attributes); });
+        },
+        [](void* data, const XML_Char*) { Guarded(data, [](HelpFileParser& self) { self.End(); }); });
+    XML_SetCharacterDataHandler(parser_, [](void* data, const XML_Char* text, int length) {
+      Guarded(data, [&](HelpFileParser& self) { self.Text(QString::fromUtf8(text, length)); });
+    });
     // An internal subset is refused where it starts, before any declaration
     // in it is read: no entity is ever expanded, only the XML entities and
     // numeric references are known. An entity that an outside DTD might
     // declare (that DTD is never read) is refused too.
-    XML_SetSkippedEntityHandler(parser_, &OnSkippedEntity);
+    XML_SetStartDoctypeDeclHandler(parser_, [](void* data, const XML_Char*, const XML_Char*, const XML_Char*,
+                                               int internalSubset) {
+      if (internalSubset != 0) Guarded(data, [](HelpFileParser&) { throw Beyond{}; });
+    });
+    XML_SetSkippedEntityHandler(parser_, [](void* data, const XML_Char*, int) {
+      Guarded(data, [](HelpFileParser&) { throw Beyond{}; });
+    });
     XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
   }
   ~HelpFileParser() { XML_ParserFree(parser_); }
@@ -432,23 +443,6 @@ class HelpFileParser {
       XML_StopParser(self.parser_, XML_FALSE);
     }
   }
-  static void Refuse(void* data) {
-    Guarded(data, [](HelpFileParser&) { throw Beyond{}; });
-  }
-
-  static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-    Guarded(data, [&](HelpFileParser& self) { self.Start(name, attributes); });
-  }
-  static void XMLCALL OnEnd(void* data, const XML_Char*) {
-    Guarded(data, [&](HelpFileParser& self) { self.End(); });
-  }
-  static void XMLCALL OnText(void* data, const XML_Char* text, int length) {
-    Guarded(data, [&](HelpFileParser& self) { self.Text(QString::fromUtf8(text, length)); });
-  }
-  static void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int internalSubset) {
-    if (internalSubset != 0) Refuse(data);
-  }
-  static void XMLCALL OnSkippedEntity(void* data, const XML_Char*, int) { Refuse(data); }
 
   void Start(const XML_Char* rawName, const XML_Char** attributes) {
     const std::string_view element(rawName);

@@ -18,7 +18,6 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <system_error>
 #include <utility>
 
 #include <signal.h>
@@ -31,10 +30,8 @@
 #include "viewer_channel.h"
 
 namespace {
-
 using namespace tessolo;
 using namespace tessolo::help;
-
 
 // SIGTERM and SIGINT end the viewer at any moment. While the message loop
 // runs, they end it, so that the window closes and the exit code tells what
@@ -52,10 +49,7 @@ void EndBySignal(int signal) {
 }
 
 void OnQuitSignal(int signal) {
-  if (!loopRunning) {
-    EndBySignal(signal);
-    return;
-  }
+  if (!loopRunning) return EndBySignal(signal);
   caughtSignal = signal;
   const char byte = 1;
   [[maybe_unused]] const auto written = ::write(signalSockets[1], &byte, 1);
@@ -74,12 +68,6 @@ void CatchQuitSignals() {
   ::sigaction(SIGINT, &action, nullptr);
   action.sa_handler = OnAlarm;
   ::sigaction(SIGALRM, &action, nullptr);
-}
-
-void QuitOnCaughtSignals(QApplication& application) {
-  if (signalSockets[0] < 0) return;
-  auto* notifier = new QSocketNotifier(signalSockets[0], QSocketNotifier::Read, &application);
-  QObject::connect(notifier, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
 }
 
 // Qt ends the process itself when it cannot open a display or set up its
@@ -109,13 +97,6 @@ void EndStartup() {
   }
 }
 
-// The viewer's own folder, where the help file is looked up first.
-QString ProgramDir() {
-  std::error_code error;
-  const auto program = std::filesystem::canonical("/proc/self/exe", error);
-  return error ? QString() : QFile::decodeName(QByteArray::fromStdString(program.parent_path().string()));
-}
-
 int Run(int argc, char* argv[]) {
   // The four arguments are the viewer's, checked here; Qt sees the
   // program's name only, so that none of them is taken for a Qt option.
@@ -130,7 +111,9 @@ int Run(int argc, char* argv[]) {
   try {
     request = ParseArguments(arguments);
     if (request.Command != HELP_CONTEXT) throw HelpError(message::UnsupportedCommand(request.Command));
-    path = FindHelpFile(request.File, ProgramDir());
+    // Looked up first in the viewer's own folder.
+    path = FindHelpFile(request.File, QFile::decodeName(QByteArray::fromStdString(
+                                          std::filesystem::canonical("/proc/self/exe").parent_path().string())));
   } catch (...) {
     failure = MessageOf(std::current_exception());
   }
@@ -155,7 +138,10 @@ int Run(int argc, char* argv[]) {
   QApplication::setApplicationName(QString::fromLatin1(kHelpViewerName.data(), kHelpViewerName.size()));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kHelpViewerDesktopId.data(), kHelpViewerDesktopId.size()));
   TranslateQtTexts(application);
-  QuitOnCaughtSignals(application);
+  if (signalSockets[0] >= 0) {
+    auto* notifier = new QSocketNotifier(signalSockets[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
+  }
 
   // The file is read once; every request is answered from what was read.
   std::shared_ptr<const HelpFile> file;
@@ -174,10 +160,8 @@ int Run(int argc, char* argv[]) {
   HelpWindow window(std::move(page));
   if (channel) {
     channel->Listen([&](quint32 context) {
-      HelpPage asked = pageOf(context);
-      const bool shown = asked.IsTopic;
-      window.Present(std::move(asked));
-      return shown;
+      window.Present(pageOf(context));
+      return window.Page().IsTopic;
     });
   }
   window.show();
