@@ -61,6 +61,16 @@ QString BuiltChannel() {
   return tessolo::help::ViewerChannel::Of(file)->SocketPath();
 }
 
+// The built viewer on its help file, once it listens on its channel.
+std::unique_ptr<QProcess> StartServingViewer(const QTemporaryDir& elsewhere) {
+  auto viewer = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
+  // The caller checks that it listens.
+  if (viewer->waitForStarted(10000)) {
+    [[maybe_unused]] const bool up = QTest::qWaitFor([] { return QFileInfo::exists(BuiltChannel()); }, 10000);
+  }
+  return viewer;
+}
+
 }  // namespace
 
 class HelpViewerRunTest : public QObject {
@@ -149,9 +159,8 @@ class HelpViewerRunTest : public QObject {
   void OneViewerPerHelpFile() {
     RuntimeFolder runtime;
     QTemporaryDir elsewhere;
-    const auto first = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
-    QVERIFY(first->waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(BuiltChannel()), 10000);
+    const auto first = StartServingViewer(elsewhere);
+    QVERIFY(QFileInfo::exists(BuiltChannel()));
 
     const auto second = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
     const auto third = StartViewer(kBuilt, {"4242", "Tessolo.hlp", "1", "7"}, elsewhere);
@@ -177,9 +186,8 @@ class HelpViewerRunTest : public QObject {
   void StoppedViewer() {
     RuntimeFolder runtime;
     QTemporaryDir elsewhere;
-    const auto stopped = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
-    QVERIFY(stopped->waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(BuiltChannel()), 10000);
+    const auto stopped = StartServingViewer(elsewhere);
+    QVERIFY(QFileInfo::exists(BuiltChannel()));
     QCOMPARE(::kill(static_cast<pid_t>(stopped->processId()), SIGSTOP), 0);
     const auto next = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
     QVERIFY(!next->waitForFinished(tessolo::help::ViewerChannel::kHandOverMs + 2000));
