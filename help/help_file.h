@@ -3,11 +3,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The help file: HTML written as well-formed XML, UTF-8, one <section
-// id="context-N"> per topic whose first element is its <h1> title. Parsing
-// keeps only a fixed set of formatting elements of each topic, so that no
+// id="context-N"> per topic whose first element is its <h1> title. The
+// reader keeps a fixed set of formatting elements of each topic in a fixed
+// structure (rows in tables, cells in rows, items in lists), so that no
 // script, image, style sheet or outside link ever reaches the window, and
 // holds every topic within bounds that keep its layout quick, whatever the
-// file holds.
+// file holds. The browser is given the canonical rich text that the reader
+// writes of what it accepted, nothing of the file itself.
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +18,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <exception>
+#include <limits>
 #include <optional>
 
 namespace tessolo::help {
@@ -24,7 +27,7 @@ namespace tessolo::help {
 // shows in place of a topic.
 class HelpError : public std::exception {
  public:
-  explicit HelpError(QString message);
+  explicit HelpError(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
 
   const QString& Message() const noexcept { return message_; }
   const char* what() const noexcept override { return utf8_.constData(); }
@@ -37,6 +40,9 @@ class HelpError : public std::exception {
 // The viewer's messages; file is the help file's name as it was asked for.
 namespace message {
 QString FileNotFound(const QString& file);
+QString NotAFileName(const QString& file);
+QString AccessDenied(const QString& file);
+QString NotRegular(const QString& file);
 QString FileUnreadable(const QString& file);
 QString FileTooLarge(const QString& file);
 QString NotUtf8(const QString& file);
@@ -49,6 +55,22 @@ QString Unexpected();
 QString NoDisplay();
 }  // namespace message
 
+// A whole number in canonical decimal: digits only, no sign, no blank, no
+// leading zero, at most Number's largest value. The one number syntax of
+// the viewer: its arguments, its requests, the contexts of its files.
+template <typename Number>
+std::optional<Number> DecimalNumber(QStringView digits) {
+  if (digits.isEmpty() || (digits.size() > 1 && digits.front() == u'0')) return std::nullopt;
+  constexpr Number kMax = std::numeric_limits<Number>::max();
+  Number value = 0;
+  for (const QChar c : digits) {
+    const char16_t digit = c.unicode() - u'0';
+    if (digit > 9 || value > (kMax - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
 // The largest help file the viewer reads.
 inline constexpr qint64 kMaxHelpFileSize = 4 * 1024 * 1024;
 
@@ -59,13 +81,11 @@ inline constexpr qint64 kMaxHelpFileSize = 4 * 1024 * 1024;
 // them is malformed, at the line where it goes beyond.
 // Elements open at once, anywhere in the file.
 inline constexpr int kMaxNesting = 64;
-// Tables open at once in a topic (a table inside a table is 2).
-inline constexpr int kMaxTableNesting = 1;
 // Cells of all the tables of a topic, counted as the browser lays them out:
 // each table as a grid of its rows by its widest row, the columns that cells
-// spanning several rows push aside included.
+// spanning several rows push aside included. A table holds no table.
 inline constexpr qint64 kMaxTopicCells = 2500;
-// Elements shown in a topic.
+// Elements shown in a topic, each line of a <pre> counted as a line break.
 inline constexpr qint64 kMaxTopicElements = 10000;
 // Items of one list.
 inline constexpr qint64 kMaxListItems = 1000;
@@ -76,14 +96,14 @@ inline constexpr qint64 kMaxWord = 1000;
 // Code points of one character as shown, a letter with its combining marks
 // (a grapheme cluster).
 inline constexpr qint64 kMaxCluster = 32;
-// Characters of a title: a topic's <h1>, the file's <head><title>.
+// Characters of a title, blanks simplified: a topic's <h1>, the file's
+// <head><title>.
 inline constexpr qint64 kMaxTitle = 200;
 
 struct HelpTopic {
   // The text of the topic's <h1>, blanks simplified.
   QString Title;
-  // The rest of the topic, reduced to the formatting elements the viewer
-  // shows; rich text for the window.
+  // The rest of the topic: the reader's canonical rich text of it.
   QString Body;
 };
 
@@ -94,11 +114,11 @@ class HelpFile {
   // malformed.
   static HelpFile Parse(const QByteArray& content, const QString& name);
   // Reads a regular file of at most kMaxHelpFileSize bytes and parses it.
-  // Throws HelpError.
+  // Throws HelpError, whose message says why the file cannot be shown.
   static HelpFile Load(const QString& path, const QString& name);
 
   const QString& Name() const noexcept { return name_; }
-  // The file's <head><title>, or empty.
+  // The file's <head><title>, blanks simplified, or empty.
   const QString& Caption() const noexcept { return caption_; }
   // The topic of a context; throws HelpError when the file has none.
   const HelpTopic& Topic(quint32 context) const;
@@ -113,9 +133,8 @@ class HelpFile {
   QHash<quint32, HelpTopic> topics_;
 };
 
-// The context of a topic id "context-N" or of a link "#context-N", N a
-// decimal number without leading zeros of at most 32 bits; nothing for any
-// other text.
+// The context of a topic id "context-N" or of a link "#context-N"; nothing
+// for any other text.
 std::optional<quint32> ContextOfId(QStringView id);
 std::optional<quint32> ContextOfLink(QStringView href);
 

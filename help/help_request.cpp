@@ -4,50 +4,56 @@
 
 #include "help_request.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <limits>
+#include <cstdio>
+#include <QStandardPaths>
+#include <filesystem>
 #include <new>
-#include <optional>
+#include <system_error>
 #include <utility>
 
-#include "help_lookup.h"
+#include "tessolo/help_command.h"
+
+#ifndef TESSOLO_HELP_DATA_FROM_PROGRAM
+#error "TESSOLO_HELP_DATA_FROM_PROGRAM: the installed data folder relative to the viewer's folder"
+#endif
 
 namespace tessolo::help {
-
-namespace {
-
-// A decimal whole number: digits only, no sign and no blank.
-template <typename Number>
-std::optional<Number> DecimalNumber(const QString& text) {
-  if (text.isEmpty()) return std::nullopt;
-  for (const QChar c : text) {
-    if (c < u'0' || c > u'9') return std::nullopt;
-  }
-  bool ok = false;
-  const qulonglong value = text.toULongLong(&ok);
-  if (!ok || value > std::numeric_limits<Number>::max()) return std::nullopt;
-  return static_cast<Number>(value);
-}
-
-}  // namespace
 
 HelpRequest ParseArguments(const QStringList& arguments) {
   if (arguments.size() != 4) throw HelpError(message::BadArguments());
   const auto owner = DecimalNumber<quint64>(arguments[0]);
   const auto command = DecimalNumber<quint32>(arguments[2]);
   const auto context = DecimalNumber<quint32>(arguments[3]);
-  if (!owner || arguments[1].isEmpty() || !command || !context) {
-    throw HelpError(message::BadArguments());
-  }
+  if (!owner || arguments[1].isEmpty() || !command || !context) throw HelpError(message::BadArguments());
   return {*owner, arguments[1], *command, *context};
 }
 
-QString LocateHelpFile(const QString& name, const QString& programDir) {
-  const auto found = FindHelpFile(QFile::encodeName(name).toStdString(), QFile::encodeName(programDir).toStdString());
-  if (!found) throw HelpError(message::FileNotFound(name));
-  return QFile::decodeName(QByteArray::fromStdString(*found));
+QString FindHelpFile(const QString& name, const QString& programDir) {
+  namespace fs = std::filesystem;
+  if (name.isEmpty() || name.contains(u'/') || name.contains(QChar(0)) || name == u"." || name == u"..") {
+    throw HelpError(message::NotAFileName(name));
+  }
+  const fs::path file(QFile::encodeName(name).toStdString());
+  const fs::path program(QFile::encodeName(programDir).toStdString());
+  std::vector<fs::path> folders = {program, program / TESSOLO_HELP_DATA_FROM_PROGRAM};
+  for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+    folders.push_back(fs::path(QFile::encodeName(data).toStdString()) / "tessolo");
+  }
+  for (const fs::path& folder : folders) {
+    std::error_code error;
+    // A folder of that name is passed over; a file that is there but
+    // cannot be read is taken, and reading it says why.
+    const fs::path candidate = fs::canonical(folder / file, error);
+    if (!error && !fs::is_directory(candidate, error)) {
+      return QFile::decodeName(QByteArray::fromStdString(candidate.string()));
+    }
+  }
+  throw HelpError(message::FileNotFound(name));
+}
+
+void Report(const QString& message) {
+  std::fprintf(stderr, "%s: %s\n", kHelpViewerName.data(), message.toLocal8Bit().constData());
 }
 
 QString MessageOf(std::exception_ptr failure) {
@@ -63,14 +69,18 @@ QString MessageOf(std::exception_ptr failure) {
 }
 
 HelpPage TopicPage(std::shared_ptr<const HelpFile> file, quint32 context) {
-  const HelpTopic& topic = file->Topic(context);
-  HelpPage page;
-  page.Caption = file->Caption().isEmpty() ? QStringLiteral("Aide") : file->Caption();
-  page.Title = topic.Title;
-  page.Body = topic.Body;
-  page.IsTopic = true;
-  page.File = std::move(file);
-  return page;
+  try {
+    const HelpTopic& topic = file->Topic(context);
+    HelpPage page;
+    page.Caption = file->Caption().isEmpty() ? QStringLiteral("Aide") : file->Caption();
+    page.Title = topic.Title;
+    page.Body = topic.Body;
+    page.IsTopic = true;
+    page.File = std::move(file);
+    return page;
+  } catch (...) {
+    return MessagePage(MessageOf(std::current_exception()));
+  }
 }
 
 HelpPage MessagePage(const QString& message) {
@@ -80,28 +90,6 @@ HelpPage MessagePage(const QString& message) {
   page.Body = QStringLiteral("<p>%1</p>").arg(message.toHtmlEscaped());
   page.Message = message;
   return page;
-}
-
-HelpPage PageForContext(const QString& path, const QString& name, quint32 context) {
-  try {
-    auto file = std::make_shared<const HelpFile>(HelpFile::Load(path, name));
-    return TopicPage(std::move(file), context);
-  } catch (...) {
-    return MessagePage(MessageOf(std::current_exception()));
-  }
-}
-
-HelpPage PageForArguments(const QStringList& arguments, const QString& programDir) {
-  try {
-    const HelpRequest request = ParseArguments(arguments);
-    if (request.Command != HELP_CONTEXT) {
-      throw HelpError(message::UnsupportedCommand(request.Command));
-    }
-    return PageForContext(LocateHelpFile(request.File, programDir), request.File, request.Context);
-  } catch (...) {
-    // The lack of memory too: the page that says so is small.
-    return MessagePage(MessageOf(std::current_exception()));
-  }
 }
 
 }  // namespace tessolo::help

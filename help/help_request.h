@@ -2,8 +2,8 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// What the viewer is asked to show: its command line, where the help file
-// is looked up, and the page that answers the request.
+// What the viewer is asked to show: its command line, the help file it
+// names, and the page that answers it.
 #pragma once
 
 #include <QString>
@@ -13,7 +13,6 @@
 #include <memory>
 
 #include "help_file.h"
-#include "tessolo/help_command.h"
 
 namespace tessolo::help {
 
@@ -28,17 +27,26 @@ struct HelpRequest {
 };
 
 // Checks the four arguments (the program's name not included): the owner,
-// the command and the context are decimal whole numbers, the file is not
-// empty. Throws HelpError.
+// the command and the context are decimal whole numbers (DecimalNumber),
+// the file is not empty. Throws HelpError.
 HelpRequest ParseArguments(const QStringList& arguments);
 
-// The path of the help file named in a request (see FindHelpFile). Throws
-// HelpError when a bare name is in none of the viewer's folders.
-QString LocateHelpFile(const QString& name, const QString& programDir);
+// The help file installed with the viewer, by its bare name: found in the
+// viewer's own data folders, first relative to programDir (the help file
+// beside the program in the build tree, then the installed data folder:
+// libexec/tessolo -> share/tessolo), then in the "tessolo" folder of each
+// of the user's and the system's data folders (the XDG base directories).
+// Gives the path with its links resolved. Throws HelpError when the name
+// is a path (or "." or "..") and when no folder holds it. Installed data
+// is as trusted as the program itself: who owns the file does not matter.
+QString FindHelpFile(const QString& name, const QString& programDir);
 
 // The French message for a failure: a HelpError's own, the lack of memory,
 // or an unexpected error.
 QString MessageOf(std::exception_ptr failure);
+
+// Writes a message of the viewer on stderr, after the viewer's name.
+void Report(const QString& message);
 
 // What the window shows: a topic, or the viewer's message in its place.
 struct HelpPage {
@@ -52,16 +60,9 @@ struct HelpPage {
   std::shared_ptr<const HelpFile> File;
 };
 
+// The topic of a context of a file already read, or the message that says
+// why there is none.
 HelpPage TopicPage(std::shared_ptr<const HelpFile> file, quint32 context);
 HelpPage MessagePage(const QString& message);
-
-// Reads the help file at path (name, as it was asked for, for the
-// messages) and gives the topic of a context, or the message that says
-// why it cannot be shown.
-HelpPage PageForContext(const QString& path, const QString& name, quint32 context);
-
-// Answers a command line: the topic asked for, or the message that says
-// why it cannot be shown.
-HelpPage PageForArguments(const QStringList& arguments, const QString& programDir);
 
 }  // namespace tessolo::help

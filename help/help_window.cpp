@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QScrollBar>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -16,12 +17,10 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSizeF>
-#include <QSocketNotifier>
 #include <QTextDocument>
 #include <QTextObjectInterface>
 #include <QTranslator>
 #include <QVBoxLayout>
-#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -88,8 +87,7 @@ QVariant HelpBrowser::loadResource(int, const QUrl&) { return {}; }
 HelpWindow::HelpWindow(HelpPage page, QWidget* parent)
     : QWidget(parent),
       title_(new QLabel(this)),
-      text_(new HelpBrowser(this)),
-      close_(new QPushButton(QStringLiteral("&Fermer"), this)) {
+      text_(new HelpBrowser(this)) {
   InitHelpResources();
   setWindowIcon(QIcon(QStringLiteral(":/tessolo-help/tessolo-32.png")));
   title_->setObjectName(QStringLiteral("title"));
@@ -100,18 +98,19 @@ HelpWindow::HelpWindow(HelpPage page, QWidget* parent)
   heading.setPointSizeF(heading.pointSizeF() * 1.4);
   title_->setFont(heading);
   text_->setObjectName(QStringLiteral("text"));
-  close_->setObjectName(QStringLiteral("close"));
-  close_->setDefault(true);
+  auto* close = new QPushButton(QStringLiteral("&Fermer"), this);
+  close->setObjectName(QStringLiteral("close"));
+  close->setDefault(true);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(close_);
+  buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title_);
   layout->addWidget(text_, 1);
   layout->addLayout(buttons);
 
-  connect(close_, &QPushButton::clicked, this, &QWidget::close);
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
   connect(text_, &QTextBrowser::anchorClicked, this, &HelpWindow::FollowLink);
@@ -130,6 +129,7 @@ void HelpWindow::ShowPage(HelpPage page) {
   setWindowTitle(page_.Caption);
   title_->setText(page_.Title);
   text_->setHtml(page_.Body);
+  text_->verticalScrollBar()->setValue(0);
 }
 
 void HelpWindow::Present(HelpPage page) {
@@ -146,44 +146,10 @@ void HelpWindow::FollowLink(const QUrl& link) {
     if (!page_.File || !link.scheme().isEmpty() || !link.path().isEmpty()) return;
     const auto context = ContextOfId(link.fragment());
     if (!context) return;
-    try {
-      ShowPage(TopicPage(page_.File, *context));
-    } catch (...) {
-      ShowPage(MessagePage(MessageOf(std::current_exception())));
-    }
+    ShowPage(TopicPage(page_.File, *context));
   } catch (...) {
     // Even the message could not be shown.
-    std::fprintf(stderr, "%s: %s\n", kHelpViewerName.data(),
-                 MessageOf(std::current_exception()).toLocal8Bit().constData());
-  }
-}
-
-ChannelServer::ChannelServer(std::unique_ptr<TViewerChannel> channel, QString path, QString name,
-                             HelpWindow& window)
-    : QObject(&window), channel_(std::move(channel)), path_(std::move(path)), name_(std::move(name)), window_(window) {
-  auto* notifier = new QSocketNotifier(channel_->Descriptor(), QSocketNotifier::Read, this);
-  connect(notifier, &QSocketNotifier::activated, this, &ChannelServer::TakeRequests);
-}
-
-ChannelServer::~ChannelServer() = default;
-
-void ChannelServer::TakeRequests() {
-  // Called from Qt's event dispatch: nothing may leave it as an exception.
-  try {
-    // A client of the same user that connects and says nothing holds the
-    // window for this long at most.
-    constexpr int kRequestWaitMs = 500;
-    const auto show = [&](const TContextRequest& request) {
-      HelpPage page = PageForContext(path_, name_, request.Context);
-      const bool shown = page.IsTopic;
-      window_.Present(std::move(page));
-      return shown;
-    };
-    while (channel_->Accept(kRequestWaitMs, show)) {
-    }
-  } catch (...) {
-    std::fprintf(stderr, "%s: %s\n", kHelpViewerName.data(),
-                 MessageOf(std::current_exception()).toLocal8Bit().constData());
+    Report(MessageOf(std::current_exception()));
   }
 }
 

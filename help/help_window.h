@@ -6,20 +6,16 @@
 // it. The text is shown by a browser that loads nothing at all.
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
-#include <memory>
 
 #include "help_request.h"
-#include "viewer_channel.h"
 
 class QCoreApplication;
 class QLabel;
-class QPushButton;
 
 namespace tessolo::help {
 
@@ -47,6 +43,7 @@ class HelpWindow : public QWidget {
  public:
   explicit HelpWindow(HelpPage page, QWidget* parent = nullptr);
 
+  // Shows a page at the top of its text.
   void ShowPage(HelpPage page);
   const HelpPage& Page() const noexcept { return page_; }
   // Shows a page asked for by another process, and brings the window to
@@ -61,25 +58,6 @@ class HelpWindow : public QWidget {
   HelpPage page_;
   QLabel* title_;
   HelpBrowser* text_;
-  QPushButton* close_;
-};
-
-// Serves the viewer's channel while the message loop runs: each request
-// for a context of the viewer's help file reads the file again (it may
-// have changed) and presents that topic in the window.
-class ChannelServer : public QObject {
- public:
-  // path: the help file; name: as it was asked for, for the messages.
-  ChannelServer(std::unique_ptr<TViewerChannel> channel, QString path, QString name, HelpWindow& window);
-  ~ChannelServer() override;
-
- private:
-  void TakeRequests();
-
-  std::unique_ptr<TViewerChannel> channel_;
-  QString path_;
-  QString name_;
-  HelpWindow& window_;
 };
 
 }  // namespace tessolo::help

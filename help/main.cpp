@@ -2,43 +2,36 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// tessolo-help <owner> <file> <command> <context>: shows one topic of a
-// help file in a window of its own, which lives on after the program that
-// started it. One viewer shows a help file: when one already does, this
-// one hands it the request and ends. Exit code 0 when the topic asked for
-// was shown (here or by that viewer), 1 when the window showed the
-// viewer's message instead, or when it could not be shown at all.
+// tessolo-help <owner> <file> <command> <context>: shows one topic of the
+// help file installed with Tessolo in a window of its own, which lives on
+// after the program that started it. One viewer shows a help file: when
+// one already does, this one hands it the request and ends. Exit code 0
+// when the topic asked for was shown (here or by that viewer), 1 when the
+// window showed the viewer's message instead, or when it could not be
+// shown at all.
 #include <QApplication>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStringList>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
-#include <optional>
-#include <thread>
 #include <utility>
 
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "help_lookup.h"
 #include "help_request.h"
 #include "help_window.h"
 #include "tessolo/help_command.h"
 #include "viewer_channel.h"
 
 namespace {
-
 using namespace tessolo;
 using namespace tessolo::help;
-
-void Report(const QString& message) {
-  std::fprintf(stderr, "%s: %s\n", kHelpViewerName.data(), message.toLocal8Bit().constData());
-}
 
 // SIGTERM and SIGINT end the viewer at any moment. While the message loop
 // runs, they end it, so that the window closes and the exit code tells what
@@ -56,10 +49,7 @@ void EndBySignal(int signal) {
 }
 
 void OnQuitSignal(int signal) {
-  if (!loopRunning) {
-    EndBySignal(signal);
-    return;
-  }
+  if (!loopRunning) return EndBySignal(signal);
   caughtSignal = signal;
   const char byte = 1;
   [[maybe_unused]] const auto written = ::write(signalSockets[1], &byte, 1);
@@ -78,12 +68,6 @@ void CatchQuitSignals() {
   ::sigaction(SIGINT, &action, nullptr);
   action.sa_handler = OnAlarm;
   ::sigaction(SIGALRM, &action, nullptr);
-}
-
-void QuitOnCaughtSignals(QApplication& application) {
-  if (signalSockets[0] < 0) return;
-  auto* notifier = new QSocketNotifier(signalSockets[0], QSocketNotifier::Read, &application);
-  QObject::connect(notifier, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
 }
 
 // Qt ends the process itself when it cannot open a display or set up its
@@ -113,71 +97,33 @@ void EndStartup() {
   }
 }
 
-// The request, when its four arguments are right.
-std::optional<HelpRequest> RequestOf(const QStringList& arguments) {
-  try {
-    return ParseArguments(arguments);
-  } catch (const HelpError&) {
-    return std::nullopt;
-  }
-}
-
-// The request's help file, resolved, when the request is for a context of
-// a file that is there; the viewer's channel is that file's.
-std::optional<std::string> RequestedFile(const HelpRequest& request, const std::string& programDir) {
-  if (request.Command != HELP_CONTEXT) return std::nullopt;
-  const auto found = FindHelpFile(QFile::encodeName(request.File).toStdString(), programDir);
-  if (!found) return std::nullopt;
-  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(found->c_str(), nullptr), &std::free);
-  if (!resolved) return std::nullopt;
-  return std::string(resolved.get());
-}
-
-enum class THandOver { kShownThere, kMessageThere, kServe, kAlone };
-
-// Claims the file's channel; while another viewer holds it, hands it the
-// request. That viewer may still be starting: it is asked again for a
-// while, after which this one shows the topic itself.
-THandOver ClaimOrHandOver(const std::string& file, quint32 context, quint64 owner,
-                          std::unique_ptr<TViewerChannel>& channel) {
-  using namespace std::chrono;
-  const auto deadline = steady_clock::now() + seconds(5);
-  while (true) {
-    switch (TViewerChannel::Claim(file, channel)) {
-      case TViewerChannel::TClaim::kClaimed:
-        return THandOver::kServe;
-      case TViewerChannel::TClaim::kUnavailable:
-        return THandOver::kAlone;
-      case TViewerChannel::TClaim::kHeldByAnother:
-        switch (SendRequest({file, context, owner}, 2000)) {
-          case TAnswer::kShown: return THandOver::kShownThere;
-          case TAnswer::kMessage: return THandOver::kMessageThere;
-          default: break;
-        }
-        break;
-    }
-    if (steady_clock::now() >= deadline) return THandOver::kAlone;
-    std::this_thread::sleep_for(milliseconds(100));
-  }
-}
-
 int Run(int argc, char* argv[]) {
   // The four arguments are the viewer's, checked here; Qt sees the
   // program's name only, so that none of them is taken for a Qt option.
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  const std::string programDir = ProgramDir("/proc/self/exe");
 
-  // The arguments are checked and the file looked up once; a request that
-  // names no file found gets the page that says why.
-  const std::optional<HelpRequest> request = RequestOf(arguments);
-  const std::optional<std::string> file = request ? RequestedFile(*request, programDir) : std::nullopt;
-  std::unique_ptr<TViewerChannel> channel;
-  if (file) {
-    switch (ClaimOrHandOver(*file, request->Context, request->Owner, channel)) {
-      case THandOver::kShownThere: return 0;
-      case THandOver::kMessageThere: return 1;
-      default: break;
+  // The request is checked and its file found once; a request that cannot
+  // be served gets the page that says why.
+  HelpRequest request;
+  QString path;
+  QString failure;
+  try {
+    request = ParseArguments(arguments);
+    if (request.Command != HELP_CONTEXT) throw HelpError(message::UnsupportedCommand(request.Command));
+    // Looked up first in the viewer's own folder.
+    path = FindHelpFile(request.File, QFile::decodeName(QByteArray::fromStdString(
+                                          std::filesystem::canonical("/proc/self/exe").parent_path().string())));
+  } catch (...) {
+    failure = MessageOf(std::current_exception());
+  }
+  std::unique_ptr<ViewerChannel> channel = path.isEmpty() ? nullptr : ViewerChannel::Of(path);
+  if (channel) {
+    switch (channel->ClaimOrHandOver(request.Context)) {
+      case ViewerChannel::Claim::kShownThere: return 0;
+      case ViewerChannel::Claim::kMessageThere: return 1;
+      case ViewerChannel::Claim::kAlone: channel.reset(); break;
+      case ViewerChannel::Claim::kServe: break;
     }
   }
 
@@ -187,18 +133,37 @@ int Run(int argc, char* argv[]) {
   char* qtArgv[] = {argv[0], nullptr};
   QApplication application(qtArgc, qtArgv);
   EndStartup();
+  // The window's class and application id, which the viewer's desktop
+  // entry names.
   QApplication::setApplicationName(QString::fromLatin1(kHelpViewerName.data(), kHelpViewerName.size()));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kHelpViewerDesktopId.data(), kHelpViewerDesktopId.size()));
   TranslateQtTexts(application);
-  QuitOnCaughtSignals(application);
+  if (signalSockets[0] >= 0) {
+    auto* notifier = new QSocketNotifier(signalSockets[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
+  }
 
-  const QString filePath = file ? QFile::decodeName(QByteArray::fromStdString(*file)) : QString();
-  HelpPage page = file ? PageForContext(filePath, request->File, request->Context)
-                       : PageForArguments(arguments, QString::fromStdString(programDir));
+  // The file is read once; every request is answered from what was read.
+  std::shared_ptr<const HelpFile> file;
+  if (failure.isEmpty()) {
+    try {
+      file = std::make_shared<const HelpFile>(HelpFile::Load(path, request.File));
+    } catch (...) {
+      failure = MessageOf(std::current_exception());
+    }
+  }
+  const auto pageOf = [&](quint32 context) { return file ? TopicPage(file, context) : MessagePage(failure); };
+  HelpPage page = pageOf(request.Context);
   const bool topicShown = page.IsTopic;
   if (!topicShown) Report(page.Message);
 
   HelpWindow window(std::move(page));
-  if (channel) new ChannelServer(std::move(channel), filePath, request->File, window);
+  if (channel) {
+    channel->Listen([&](quint32 context) {
+      window.Present(pageOf(context));
+      return window.Page().IsTopic;
+    });
+  }
   window.show();
   loopRunning = 1;
   const int code = QApplication::exec();

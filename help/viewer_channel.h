@@ -2,98 +2,63 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The channel through which Tessolo's processes of one user reach the
-// viewer that already shows a help file, so that each help file has one
-// viewer: a Unix socket (sequenced packets, one request a connection) in
-// the folder $XDG_RUNTIME_DIR/tessolo-help, which only the user can
-// enter, named after the help file's identity (its device and inode).
-// Both ends check that the other runs as the same user; the viewer takes
-// nothing but one small context request for its own file. Standard C++
-// and POSIX, for the window as well as the viewer.
+// One viewer per help file and user: the first viewer of a file holds a
+// lock (QLockFile) and listens on a local socket (QLocalServer), both in
+// the user's private runtime folder $XDG_RUNTIME_DIR, named after the
+// file's resolved path. A viewer started on a file that another shows hands
+// its context over and ends. A request is the context in decimal and a
+// line break; the answer is "1" when the topic is shown, "0" when the
+// viewer's message is shown in its place.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
+
+class QLocalSocket;
 
 namespace tessolo::help {
 
-// Shows a context of the viewer's help file, named by its resolved path.
-struct TContextRequest {
-  std::string File;
-  std::uint32_t Context = 0;
-  std::uint64_t Owner = 0;  // the asking window's native id, 0 for none
-
-  bool operator==(const TContextRequest&) const = default;
-};
-
-// The longest request: a path of PATH_MAX bytes and its fields.
-inline constexpr std::size_t kMaxRequestSize = 4096 + 96;
-
-//     TESSOLO-HELP 1
-//     context <decimal>
-//     owner <decimal>
-//     file <path, to the end>
-std::string EncodeRequest(const TContextRequest& request);
-// Nothing for anything but a request in that form, numbers without sign,
-// blank or leading zero, a path that is absolute and holds no NUL.
-std::optional<TContextRequest> DecodeRequest(std::string_view message);
-
-// The channels' folder, made with mode 0700 when it is not there yet;
-// nothing when $XDG_RUNTIME_DIR is not set, is not the user's alone, or
-// the folder in it is anything but the user's own folder of mode 0700.
-std::optional<std::string> ChannelFolder();
-
-// The channel's name for a help file (its device and inode), nothing when
-// the file cannot be reached.
-std::optional<std::string> ChannelName(const std::string& file);
-
-enum class TAnswer {
-  kShown,     // the viewer of that file shows the context's topic
-  kMessage,   // it took the request, and shows its message instead
-  kRefused,   // a viewer answered otherwise or not in time
-  kNoViewer,  // none runs, or there is no private channel
-};
-
-// Hands a request to the viewer of request.File, waiting at most
-// timeoutMs for its answer.
-TAnswer SendRequest(const TContextRequest& request, int timeoutMs);
-
-// The viewer's end of the channel of its help file.
-class TViewerChannel {
+class ViewerChannel : public QObject {
  public:
-  enum class TClaim { kClaimed, kHeldByAnother, kUnavailable };
+  // The channel of a help file, given by its resolved path; nothing
+  // without $XDG_RUNTIME_DIR, and each request then has a viewer of its own.
+  static std::unique_ptr<ViewerChannel> Of(const QString& file);
 
-  // Claims the channel of a help file (its resolved path): the first viewer
-  // holds a lock on it for as long as it runs, and listens on its socket.
-  static TClaim Claim(const std::string& file, std::unique_ptr<TViewerChannel>& channel);
+  enum class Claim {
+    kServe,         // this viewer holds the channel: it is to Listen
+    kShownThere,    // the viewer that holds it shows the topic
+    kMessageThere,  // it shows its message instead
+    kAlone,         // no channel, or its holder does not answer
+  };
+  // Claims the channel, or hands the context to the viewer that holds it.
+  // That viewer may still be starting, or be stopped: it is asked again
+  // for at most kHandOverMs, after which this one shows the topic alone.
+  // Runs before the viewer has any window: it makes none wait.
+  Claim ClaimOrHandOver(quint32 context);
+  static constexpr int kHandOverMs = 3000;
 
-  ~TViewerChannel();
-  TViewerChannel(const TViewerChannel&) = delete;
-  TViewerChannel& operator=(const TViewerChannel&) = delete;
+  // Listens on the claimed channel, once the application runs: each
+  // request goes to show, whose answer (the topic shown) goes back. Never
+  // waits on a client: one that says nothing is dropped after kSilentMs.
+  using Show = std::function<bool(quint32 context)>;
+  bool Listen(Show show);
+  static constexpr int kSilentMs = 1000;
 
-  // The listening socket, to watch for connections.
-  int Descriptor() const noexcept { return listener_; }
-
-  // Takes one waiting connection; gives false when none waits (it never
-  // waits for one). A request that comes from the same user and asks for
-  // a context of this channel's file goes to show, whose answer (whether
-  // the topic is shown) goes back; anything else is refused. Waits at most
-  // timeoutMs for the request once connected.
-  using TShow = std::function<bool(const TContextRequest&)>;
-  bool Accept(int timeoutMs, const TShow& show);
+  const QString& SocketPath() const noexcept { return path_; }
 
  private:
-  TViewerChannel(std::string file, std::string socketPath, int lock, int listener);
+  explicit ViewerChannel(QString path);
+  void Answer(QLocalSocket& client);
 
-  std::string file_;
-  std::string socketPath_;
-  int lock_;
-  int listener_;
+  QString path_;
+  QLockFile lock_;
+  Show show_;
+  QLocalServer server_;  // closed before the lock goes
 };
 
 }  // namespace tessolo::help

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -51,15 +50,10 @@ QString HelpViewerPath() {
   return {};
 }
 
-// The help viewer's command line, tessolo-help <owner> <file> <command>
-// <context>: a viewer that already shows the help file takes the request
-// and raises its window; only when none does is one started.
+// Starts the help viewer detached and asks nothing of it: a viewer that
+// finds another showing the file hands the request over itself, so that
+// "Aide" never waits on a viewer, however slow or stopped.
 bool ShowHelp(const QString& viewer, const QStringList& arguments) {
-  if (arguments.size() == 4 && arguments[2] == QString::number(HELP_CONTEXT) &&
-      AskRunningViewer(QFile::encodeName(viewer).toStdString(), QFile::encodeName(arguments[1]).toStdString(),
-                       arguments[3].toUInt(), arguments[0].toULongLong())) {
-    return true;
-  }
   return QProcess::startDetached(viewer, arguments);
 }
 

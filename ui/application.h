@@ -43,9 +43,9 @@ class TApplication : public QApplication {
   void SetHelpFile(QString file) { helpFile_ = std::move(file); }
 
   // Asks the help viewer for a context of the help file, on behalf of the
-  // owner window; gives whether a viewer took the request. The viewer of
-  // that file already running shows it; otherwise one is started. The
-  // viewer reports a missing file or topic itself.
+  // owner window: starts a viewer, which hands the request to the one that
+  // already shows the file, if any; gives whether it started. The viewer
+  // reports a missing file or topic itself.
   bool HelpContext(int context, const QWidget& owner);
   // What takes the viewer's command line; tests put their own in place.
   void SetHelpLauncher(Launcher launcher) { helpLauncher_ = std::move(launcher); }

@@ -1319,7 +1319,8 @@ def stacking(session):
 
 def scenario_help_single(session):
     """"Aide" three times: one help viewer for the help file, its window
-    raised each time, showing topic 1."""
+    raised each time, showing topic 1, its class that of the viewer's
+    desktop entry."""
     viewer = os.path.realpath(os.path.join(os.path.dirname(session.program_path), HELP_VIEWER_NAME))
     title = help_topic_title(os.path.join(os.path.dirname(viewer), HELP_FILE_NAME), 1)
 
@@ -1360,6 +1361,15 @@ def scenario_help_single(session):
         if one_viewer() != pid or (first_pid is not None and pid != first_pid):
             raise ScenarioFailure(f"the help viewer changed after \"Aide\" {count} times")
         first_pid = pid
+
+    # The desktop ties the help window to the viewer's desktop entry by its
+    # class, which the entry names.
+    entry = read_desktop_entry(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
+                                            "org.tessolo.Tessolo.Help.desktop.in"))
+    wm_class = re.findall(r'"([^"]*)"', _window_property(session, help_window, "WM_CLASS"))
+    if len(wm_class) != 2 or wm_class[1] != entry.get("StartupWMClass"):
+        raise ScenarioFailure(f"the help window's class {wm_class} does not match StartupWMClass="
+                              f"{entry.get('StartupWMClass')!r} of the viewer's desktop entry")
 
     application = wait_for("the help viewer on the accessibility bus", lambda: session.find_application(first_pid))
 

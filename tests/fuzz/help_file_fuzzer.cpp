@@ -7,7 +7,10 @@
 // viewer's messages, and a file it takes must hold only what the viewer
 // shows: a non-empty title of at most kMaxTitle characters for each topic,
 // rich text that the browser turns into a document with no image and no
-// link but to a context of the same file. The first topic is then laid out
+// link but to a context of the same file, and with no more than the reader
+// counted: tables, cells, list items and lines within its bounds, none of
+// them made by the browser around what the reader took for something
+// else. The first topic is then laid out
 // and painted in the viewer's window on Qt's offscreen platform, as the
 // viewer shows it. libFuzzer's -timeout and -rss_limit_mb hold every input
 // to the viewer's goal: any file shown or refused within 2 s and 256 MiB.
@@ -21,7 +24,11 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QSet>
+#include <QTextFrame>
 #include <QTextFragment>
+#include <QTextList>
+#include <QTextTable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,9 +61,31 @@ bool IsContentMessage(const QString& message, const QByteArray& content) {
   return match.hasMatch() && match.captured(1).toLongLong() <= content.count('\n') + content.count('\r') + 1;
 }
 
+// The tables of a frame and the frames inside it: their cells, and
+// whether one is inside another.
+qint64 CellsOf(QTextFrame& frame, int tablesAround) {
+  qint64 cells = 0;
+  for (QTextFrame* child : frame.childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(child);
+    if (table && tablesAround > 0) Fail("a table in a table", {});
+    if (table) cells += qint64(table->rows()) * table->columns();
+    cells += CellsOf(*child, tablesAround + (table ? 1 : 0));
+  }
+  return cells;
+}
+
 void CheckDocument(const QTextDocument& document) {
   static const QRegularExpression topicLink(QStringLiteral("^#context-(0|[1-9][0-9]{0,9})$"));
+  const qint64 cells = CellsOf(*document.rootFrame(), 0);
+  if (cells > kMaxTopicCells) Fail("cells beyond the bound", QString::number(cells));
+  QSet<QTextList*> lists;
+  qint64 lines = 0;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    lines += block.text().count(QChar::LineSeparator) + 1;
+    if (QTextList* list = block.textList(); list && !lists.contains(list)) {
+      lists.insert(list);
+      if (list->count() > kMaxListItems) Fail("list items beyond the bound", QString::number(list->count()));
+    }
     for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
       const QTextCharFormat format = fragment.fragment().charFormat();
       if (format.isImageFormat()) Fail("an image in the document", format.toImageFormat().name());
@@ -64,6 +93,9 @@ void CheckDocument(const QTextDocument& document) {
       if (!href.isEmpty() && !topicLink.match(href).hasMatch()) Fail("a link out of the file", href);
     }
   }
+  // Each line comes from an element or a line of preformatted text, and
+  // the blocks a list or a table adds around them.
+  if (lines > 3 * kMaxTopicElements) Fail("lines beyond the bound", QString::number(lines));
 }
 
 // Gives whether the file was shown (else it was refused).

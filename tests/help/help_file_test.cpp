@@ -223,6 +223,23 @@ class HelpFileTest : public QObject {
     QTest::newRow("empty title") << HelpDocument(Topic(1, QStringLiteral(" \n "), {})) << 4;
     QTest::newRow("empty topic")
         << HelpDocument(QStringLiteral("<section id=\"context-1\"></section>")) << 3;
+    // Rows, cells and items stand in their containers alone, which hold
+    // nothing else: the browser would otherwise build a table or a list
+    // that no bound counted (30 rows of spans outside a table: 40 s).
+    const auto topic = [](const char* content) {
+      return HelpDocument(Topic(1, QStringLiteral("T"), QString::fromUtf8(content)));
+    };
+    QTest::newRow("row outside a table") << topic("<tr><td colspan=\"1000\" rowspan=\"1000\">x</td></tr>") << 3;
+    QTest::newRow("cell outside a row") << topic("<table><td>x</td></table>") << 3;
+    QTest::newRow("cell outside a table") << topic("<p><td>x</td></p>") << 3;
+    QTest::newRow("row in a cell") << topic("<table><tr><td><tr/></td></tr></table>") << 3;
+    QTest::newRow("table section outside a table") << topic("<tbody><tr/></tbody>") << 3;
+    QTest::newRow("text in a row") << topic("<table><tr>x<td>y</td></tr></table>") << 3;
+    QTest::newRow("paragraph in a table") << topic("<table><p>x</p></table>") << 3;
+    QTest::newRow("item outside a list") << topic("<p><li>x</li></p>") << 3;
+    QTest::newRow("paragraph in a list") << topic("<ul><p>x</p></ul>") << 3;
+    // The one namespace is XHTML's.
+    QTest::newRow("another default namespace") << topic("<p xmlns=\"http://www.w3.org/2000/svg\">x</p>") << 3;
   }
   void MalformedFiles() {
     QFETCH(QByteArray, content);
@@ -233,20 +250,20 @@ class HelpFileTest : public QObject {
   }
 
   // Only the five XML entities and numeric references are known: a file
-  // that declares anything is malformed where the declaration stands,
-  // before anything could be expanded.
+  // with declarations is malformed at the DOCTYPE that holds them, before
+  // any is read.
   void DeclarationsRefused_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("line");
     const QByteArray body = "<html>\n<body>" + Topic(1, "T", "<p>&a;</p>").toUtf8() + "</body></html>\n";
-    QTest::newRow("internal entity") << "<!DOCTYPE html [\n\n<!ENTITY a \"<b>x</b>\">\n]>\n" + body << 3;
-    QTest::newRow("parameter entity") << "<!DOCTYPE html [\n<!ENTITY % p \"<!ENTITY a 'b'>\">\n%p;\n]>\n" + body << 2;
-    QTest::newRow("external entity") << "<!DOCTYPE html [\n<!ENTITY a SYSTEM \"/etc/hostname\">\n]>\n" + body << 2;
+    QTest::newRow("internal entity") << "<!DOCTYPE html [\n\n<!ENTITY a \"<b>x</b>\">\n]>\n" + body << 1;
+    QTest::newRow("parameter entity") << "<!DOCTYPE html [\n<!ENTITY % p \"<!ENTITY a 'b'>\">\n%p;\n]>\n" + body << 1;
+    QTest::newRow("external entity") << "<!DOCTYPE html [\n<!ENTITY a SYSTEM \"/etc/hostname\">\n]>\n" + body << 1;
     QTest::newRow("default attribute")
-        << QByteArray("<!DOCTYPE html [\n<!ATTLIST section id CDATA \"context-1\">\n]>\n<html><body/></html>") << 2;
-    QTest::newRow("element") << QByteArray("<!DOCTYPE html [\n<!ELEMENT p ANY>\n]>\n<html/>") << 2;
-    QTest::newRow("notation") << QByteArray("<!DOCTYPE html [\n<!NOTATION n SYSTEM \"n\">\n]>\n<html/>") << 2;
-    QTest::newRow("empty internal subset") << QByteArray("<!DOCTYPE html [\n]>\n<html/>") << 2;
+        << QByteArray("<!DOCTYPE html [\n<!ATTLIST section id CDATA \"context-1\">\n]>\n<html><body/></html>") << 1;
+    QTest::newRow("element") << QByteArray("<!DOCTYPE html [\n<!ELEMENT p ANY>\n]>\n<html/>") << 1;
+    QTest::newRow("notation") << QByteArray("<!DOCTYPE html [\n<!NOTATION n SYSTEM \"n\">\n]>\n<html/>") << 1;
+    QTest::newRow("empty internal subset") << QByteArray("<!DOCTYPE html [\n]>\n<html/>") << 1;
     // An outside DTD is never read, so what it might declare stays unknown.
     QTest::newRow("entity of an outside DTD")
         << "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" \"xhtml1-strict.dtd\">\n" + body << 3;
@@ -264,7 +281,7 @@ class HelpFileTest : public QObject {
                                "\">\n]>\n<html><body>" + Topic(1, "T", "<p>" + QString("&a;").repeated(10000) + "</p>").toUtf8() +
                                "</body></html>";
     QCOMPARE(FailureOf([&] { HelpFile::Parse(content, QStringLiteral("x.hlp")); }),
-             message::Malformed(QStringLiteral("x.hlp"), 2));
+             message::Malformed(QStringLiteral("x.hlp"), 1));
   }
 
   // Each bound of a topic: the content at the bound is a topic, one step
@@ -283,7 +300,7 @@ class HelpFileTest : public QObject {
       return QStringLiteral("<div>").repeated(depth) + u'x' + QStringLiteral("</div>").repeated(depth);
     };
     QTest::newRow("nesting") << divs(kMaxNesting - 3) << divs(kMaxNesting - 2);
-    QTest::newRow("tables in tables") << tables(kMaxTableNesting) << tables(kMaxTableNesting + 1);
+    QTest::newRow("tables in tables") << tables(1) << tables(2);
     const auto grid = [](qint64 rows, qint64 columns) {
       return QStringLiteral("<table>") + QStringLiteral("<tr>%1</tr>").arg(QStringLiteral("<td>x</td>").repeated(columns)).repeated(rows) +
              QStringLiteral("</table>");
@@ -337,6 +354,19 @@ class HelpFileTest : public QObject {
     QVERIFY(!file.Topic(1).Body.isEmpty());
     QCOMPARE(FailureOf([&] { HelpFile::Parse(document(beyond), QStringLiteral("x.hlp")); }),
              message::Malformed(QStringLiteral("x.hlp"), 4));
+  }
+
+  // Each line of preformatted text is laid out as a line break: 200,000
+  // of them took 138 MiB. The fault is at the line that goes beyond.
+  void PreformattedLines() {
+    const auto document = [](qint64 lines) {
+      return HelpDocument(Topic(1, QStringLiteral("T"), QStringLiteral("\n<pre>") + QString(lines, u'\n') +
+                                                             QStringLiteral("</pre>")));
+    };
+    // The <pre> is one element, each line break another.
+    QVERIFY(!HelpFile::Parse(document(kMaxTopicElements - 1), QStringLiteral("x.hlp")).Topic(1).Body.isEmpty());
+    QCOMPARE(FailureOf([&] { HelpFile::Parse(document(kMaxTopicElements), QStringLiteral("x.hlp")); }),
+             message::Malformed(QStringLiteral("x.hlp"), 3 + kMaxTopicElements));
   }
 
   // A word beyond the bound is reported at the line where it stands, not
@@ -462,6 +492,14 @@ class HelpFileTest : public QObject {
         << QStringLiteral("<p>1 &lt; 2 &amp;&amp; \"3\" &gt; 0</p><p><![CDATA[<b>x</b>]]></p>")
         << QStringLiteral("<p>1 &lt; 2 &amp;&amp; &quot;3&quot; &gt; 0</p><p>&lt;b&gt;x&lt;/b&gt;</p>");
     QTest::newRow("void elements") << QStringLiteral("a<br/>b<hr/>c") << QStringLiteral("a<br>b<hr>c");
+    QTest::newRow("blanks between rows and cells")
+        << QStringLiteral("<table>\n <tbody> <tr>\n<td>a</td> </tr></tbody></table><ol> <li>b</li>\n</ol>")
+        << QStringLiteral("<table><tbody><tr><td>a</td></tr></tbody></table><ol><li>b</li></ol>");
+    // Without namespace processing: a prefixed element is unknown.
+    QTest::newRow("prefixed elements")
+        << QStringLiteral("<m:math xmlns:m=\"http://www.w3.org/1998/Math/MathML\"><p>a</p></m:math>"
+                          "<p xmlns=\"http://www.w3.org/1999/xhtml\" x:y=\"z\">b</p>")
+        << QStringLiteral("<p>b</p>");
     QTest::newRow("cell spans")
         << QStringLiteral("<table><tr><td colspan=\"2\" width=\"9\" rowspan=\"x\">a</td></tr></table>")
         << QStringLiteral("<table><tr><td colspan=\"2\">a</td></tr></table>");
@@ -477,13 +515,11 @@ class HelpFileTest : public QObject {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("failure");
     QTest::newRow("missing") << QStringLiteral("/nonexistent/Tessolo.hlp")
-                             << QStringLiteral("Le fichier d'aide « N » est introuvable.");
-    QTest::newRow("directory") << QStringLiteral("/tmp")
-                               << QStringLiteral("Le fichier d'aide « N » ne peut pas être lu.");
-    QTest::newRow("device") << QStringLiteral("/dev/zero")
-                            << QStringLiteral("Le fichier d'aide « N » ne peut pas être lu.");
-    QTest::newRow("terminal") << QStringLiteral("/dev/tty")
-                              << QStringLiteral("Le fichier d'aide « N » ne peut pas être lu.");
+                             << QStringLiteral("Le fichier d'aide « N » est introuvable dans les dossiers de données de Tessolo.");
+    const QString notRegular = QStringLiteral("Le fichier d'aide « N » ne peut pas être lu : ce n'est pas un fichier ordinaire.");
+    QTest::newRow("directory") << QStringLiteral("/tmp") << notRegular;
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << notRegular;
+    QTest::newRow("terminal") << QStringLiteral("/dev/tty") << notRegular;
   }
   void LoadFailures() {
     QFETCH(QString, path);
@@ -497,7 +533,7 @@ class HelpFileTest : public QObject {
     const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("pipe.hlp")));
     QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
     QCOMPARE(FailureOf([&] { HelpFile::Load(QFile::decodeName(fifo), QStringLiteral("N")); }),
-             QStringLiteral("Le fichier d'aide « N » ne peut pas être lu."));
+             message::NotRegular(QStringLiteral("N")));
   }
 
   // The kernel's log reads as a regular file that never ends: read without

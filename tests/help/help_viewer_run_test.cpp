@@ -5,7 +5,8 @@
 // The viewer program itself, built and installed, started with a command
 // line as the window sends it. It must stay up; SIGTERM then closes it, and
 // its exit code tells whether it showed the topic (0) or its message (1).
-// One viewer shows a help file: the next ones hand it their request.
+// One viewer shows a help file: the next ones hand it their request, and
+// one that is stopped costs them a few seconds at most.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,7 +15,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include "tessolo/help_command.h"
 #include "viewer_channel.h"
 
 namespace {
@@ -54,6 +54,23 @@ std::unique_ptr<QProcess> StartViewer(const QString& viewer, const QStringList& 
 
 const QString kBuilt = QStringLiteral(TESSOLO_BUILT_VIEWER);
 
+// The channel's socket of the built viewer's help file, once a viewer
+// listens there.
+QString BuiltChannel() {
+  const QString file = QFileInfo(QFileInfo(kBuilt).absolutePath() + QStringLiteral("/Tessolo.hlp")).canonicalFilePath();
+  return tessolo::help::ViewerChannel::Of(file)->SocketPath();
+}
+
+// The built viewer on its help file, once it listens on its channel.
+std::unique_ptr<QProcess> StartServingViewer(const QTemporaryDir& elsewhere) {
+  auto viewer = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
+  // The caller checks that it listens.
+  if (viewer->waitForStarted(10000)) {
+    [[maybe_unused]] const bool up = QTest::qWaitFor([] { return QFileInfo::exists(BuiltChannel()); }, 10000);
+  }
+  return viewer;
+}
+
 }  // namespace
 
 class HelpViewerRunTest : public QObject {
@@ -69,13 +86,14 @@ class HelpViewerRunTest : public QObject {
     const QStringList asked = {"4242", "Tessolo.hlp", "1", "1"};
     QTest::newRow("built, the topic") << built << asked << 0 << QString();
     if (!QStringLiteral(TESSOLO_INSTALLED_VIEWER).isEmpty()) {
+      // Installed under umask 002: the group may write its folders.
       QTest::newRow("installed, the topic") << QStringLiteral(TESSOLO_INSTALLED_VIEWER) << asked << 0 << QString();
     }
     QTest::newRow("missing context")
         << built << QStringList{"0", "Tessolo.hlp", "1", "7"}
         << 1 << QStringLiteral("« Tessolo.hlp » ne contient pas de rubrique pour le contexte 7.");
     QTest::newRow("missing file") << built << QStringList{"0", "Absent.hlp", "1", "1"} << 1
-                                  << QStringLiteral("« Absent.hlp » est introuvable.");
+                                  << QStringLiteral("« Absent.hlp » est introuvable dans les dossiers de données de Tessolo.");
     QTest::newRow("bad arguments") << built << QStringList{"0", "Tessolo.hlp", "1"} << 1
                                    << QStringLiteral("Arguments incorrects.");
     // Qt sees none of the arguments: its options are the viewer's wrong
@@ -84,14 +102,15 @@ class HelpViewerRunTest : public QObject {
                                  << QStringLiteral("Arguments incorrects.");
     QTest::newRow("a Qt option after the four") << built << QStringList{"0", "Tessolo.hlp", "1", "1", "-platform", "x"}
                                                 << 1 << QStringLiteral("Arguments incorrects.");
-    QTest::newRow("not a regular file") << built << QStringList{"0", "/dev/zero", "1", "1"} << 1
-                                        << QStringLiteral("« /dev/zero » ne peut pas être lu.");
+    QTest::newRow("a path") << built << QStringList{"0", "/etc/hostname", "1", "1"} << 1
+                            << QStringLiteral("« /etc/hostname » n'est pas un nom de fichier");
   }
   void StaysUpAndShows() {
     QFETCH(QString, viewer);
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
+    if (viewer != kBuilt) QVERIFY(QFileInfo(QFileInfo(viewer).absolutePath()).permissions() & QFile::WriteGroup);
 
     RuntimeFolder runtime;
     // Started from an empty folder: nothing there may matter.
@@ -136,15 +155,12 @@ class HelpViewerRunTest : public QObject {
   }
 
   // Three requests for one help file leave one viewer, which takes the
-  // others' requests; the window's own way of asking is taken too.
+  // others' requests.
   void OneViewerPerHelpFile() {
     RuntimeFolder runtime;
     QTemporaryDir elsewhere;
-    const auto first = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
-    QVERIFY(first->waitForStarted(10000));
-    // The first viewer listens before it reads its file: once it answers,
-    // it is up.
-    QTRY_VERIFY_WITH_TIMEOUT(tessolo::AskRunningViewer(kBuilt.toStdString(), "Tessolo.hlp", 1), 10000);
+    const auto first = StartServingViewer(elsewhere);
+    QVERIFY(QFileInfo::exists(BuiltChannel()));
 
     const auto second = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
     const auto third = StartViewer(kBuilt, {"4242", "Tessolo.hlp", "1", "7"}, elsewhere);
@@ -156,18 +172,32 @@ class HelpViewerRunTest : public QObject {
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(third->exitCode(), 1);
     QCOMPARE(first->state(), QProcess::Running);
-    // The same file named by its path is the same viewer's.
-    const auto fourth = StartViewer(kBuilt, {"0", QFileInfo(kBuilt).absolutePath() + "/Tessolo.hlp", "1", "1"}, elsewhere);
-    QVERIFY(fourth->waitForFinished(20000));
-    QCOMPARE(fourth->exitCode(), 0);
-    QCOMPARE(first->state(), QProcess::Running);
 
     first->terminate();
     QVERIFY(first->waitForFinished(10000));
     QCOMPARE(first->exitStatus(), QProcess::NormalExit);
     QCOMPARE(first->exitCode(), 0);
-    // Gone: no viewer takes requests any more.
-    QVERIFY(!tessolo::AskRunningViewer(kBuilt.toStdString(), "Tessolo.hlp", 1));
+    // Gone, and its socket with it.
+    QVERIFY(!QFileInfo::exists(BuiltChannel()));
+  }
+
+  // A stopped viewer holds its channel but answers nothing: the next one
+  // gives up on it and shows the topic itself.
+  void StoppedViewer() {
+    RuntimeFolder runtime;
+    QTemporaryDir elsewhere;
+    const auto stopped = StartServingViewer(elsewhere);
+    QVERIFY(QFileInfo::exists(BuiltChannel()));
+    QCOMPARE(::kill(static_cast<pid_t>(stopped->processId()), SIGSTOP), 0);
+    const auto next = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
+    QVERIFY(!next->waitForFinished(tessolo::help::ViewerChannel::kHandOverMs + 2000));
+    next->terminate();
+    QVERIFY(next->waitForFinished(10000));
+    QCOMPARE(next->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(next->exitCode(), 0);
+    ::kill(static_cast<pid_t>(stopped->processId()), SIGCONT);
+    stopped->terminate();
+    QVERIFY(stopped->waitForFinished(10000));
   }
 
   // SIGTERM ends a viewer at any moment, before its message loop runs
@@ -176,16 +206,16 @@ class HelpViewerRunTest : public QObject {
   void QuitSignalWhileBusy() {
     RuntimeFolder runtime;
     QTemporaryDir elsewhere;
-    std::unique_ptr<tessolo::help::TViewerChannel> silent;
-    const std::string file = QFile::encodeName(QFileInfo(QFileInfo(kBuilt).absolutePath() + "/Tessolo.hlp").canonicalFilePath()).toStdString();
-    QCOMPARE(tessolo::help::TViewerChannel::Claim(file, silent), tessolo::help::TViewerChannel::TClaim::kClaimed);
+    const QString file = QFileInfo(QFileInfo(kBuilt).absolutePath() + QStringLiteral("/Tessolo.hlp")).canonicalFilePath();
+    const auto silent = tessolo::help::ViewerChannel::Of(file);
+    QCOMPARE(silent->ClaimOrHandOver(1), tessolo::help::ViewerChannel::Claim::kServe);
     const auto viewer = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
     QVERIFY(viewer->waitForStarted(10000));
     QTest::qWait(500);
     viewer->terminate();
     // Ended by the signal itself, long before it would give up on the
     // other viewer and show its own window.
-    QVERIFY(viewer->waitForFinished(3000));
+    QVERIFY(viewer->waitForFinished(2000));
     QCOMPARE(viewer->exitStatus(), QProcess::CrashExit);
   }
 };

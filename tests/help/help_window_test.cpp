@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -17,11 +18,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
-#include <atomic>
 #include <memory>
-#include <thread>
 
-#include <sys/stat.h>
 
 #include "help_file.h"
 #include "help_request.h"
@@ -150,7 +148,7 @@ class HelpWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("Aide"));
     QCOMPARE(TitleOf(window)->text(), QStringLiteral("Aide indisponible"));
-    QCOMPARE(TextOf(window)->toPlainText(), QStringLiteral("Le fichier d'aide « Tessolo.hlp » est introuvable."));
+    QCOMPARE(TextOf(window)->toPlainText(), message::FileNotFound(QStringLiteral("Tessolo.hlp")));
   }
 
   // A help file that names every kind of outside resource: the window shows
@@ -177,7 +175,9 @@ class HelpWindowTest : public QObject {
     // Relative names would resolve against the current folder.
     QVERIFY(QDir::setCurrent(red.Path()));
 
-    HelpWindow window(PageForArguments({"0", "Tessolo.hlp", "1", "1"}, red.Path()));
+    const auto read = std::make_shared<const HelpFile>(
+        HelpFile::Load(QDir(red.Path()).filePath(QStringLiteral("Tessolo.hlp")), QStringLiteral("Tessolo.hlp")));
+    HelpWindow window(TopicPage(read, 1));
     QVERIFY2(window.Page().IsTopic, qPrintable(window.Page().Message));
     window.resize(500, 700);
     window.show();
@@ -268,56 +268,23 @@ class HelpWindowTest : public QObject {
              shipped.convertToFormat(QImage::Format_ARGB32_Premultiplied));
   }
 
-  // A request through the channel shows its topic in the running window,
-  // which comes back from being minimised; the file is read again, so a
-  // topic added since is there. Requests for another file change nothing.
-  void RequestsThroughTheChannel() {
-    QTemporaryDir runtime, files;
-    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
-    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    const QString path = files.filePath(QStringLiteral("x.hlp"));
-    QVERIFY(WriteFile(path, HelpDocument(Topic(1, QStringLiteral("Premier"), QStringLiteral("<p>a</p>")))));
-    const std::string file = QFile::encodeName(QFileInfo(path).canonicalFilePath()).toStdString();
-
-    std::unique_ptr<TViewerChannel> channel;
-    QCOMPARE(TViewerChannel::Claim(file, channel), TViewerChannel::TClaim::kClaimed);
-    HelpWindow window(PageForContext(path, QStringLiteral("x.hlp"), 1));
-    new ChannelServer(std::move(channel), path, QStringLiteral("x.hlp"), window);
+  // A topic opens at the top of its text, its first line in view (the
+  // shipped topic once opened 4 pixels down); so does every topic shown
+  // after it, whatever was scrolled before.
+  void OpensAtTheTop() {
+    HelpWindow window(TopicPage(ShippedFile(), 1));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.showMinimized();
-
-    QVERIFY(WriteFile(path, HelpDocument(Topic(1, QStringLiteral("Premier"), QStringLiteral("<p>a</p>")) +
-                                         Topic(2, QStringLiteral("Second"), QStringLiteral("<p>b</p>")))));
-    // The client blocks until the window has answered: it runs beside the
-    // message loop.
-    const auto ask = [&](const TContextRequest& request) {
-      TAnswer answer = TAnswer::kNoViewer;
-      std::atomic<bool> done = false;
-      std::thread client([&] {
-        answer = SendRequest(request, 10000);
-        done = true;
-      });
-      // A client that never ends shows as a wrong answer.
-      [[maybe_unused]] const bool finished = QTest::qWaitFor([&] { return done.load(); }, 20000);
-      client.join();
-      return answer;
-    };
-    QCOMPARE(ask({file, 2, 0}), TAnswer::kShown);
+    QScrollBar& scroll = *TextOf(window)->verticalScrollBar();
+    QVERIFY(scroll.maximum() > 0);
+    QCOMPARE(scroll.value(), 0);
+    scroll.setValue(scroll.maximum() / 2);
+    const QString longText = QStringLiteral("<p>ligne</p>").repeated(200);
+    window.Present(TopicPage(std::make_shared<const HelpFile>(HelpFile::Parse(
+                                 HelpDocument(Topic(2, QStringLiteral("Second"), longText)), QStringLiteral("x.hlp"))),
+                             2));
     QCOMPARE(TitleOf(window)->text(), QStringLiteral("Second"));
-    QVERIFY(!(window.windowState() & Qt::WindowMinimized));
-    QVERIFY(window.isVisible());
-    QCOMPARE(ask({file, 9, 0}), TAnswer::kMessage);
-    QCOMPARE(TextOf(window)->toPlainText(), message::NoTopic(QStringLiteral("x.hlp"), 9));
-    QCOMPARE(ask({files.filePath(QStringLiteral("autre.hlp")).toStdString(), 1, 0}), TAnswer::kNoViewer);
-    QCOMPARE(TextOf(window)->toPlainText(), message::NoTopic(QStringLiteral("x.hlp"), 9));
-
-    if (previous.isEmpty()) {
-      qunsetenv("XDG_RUNTIME_DIR");
-    } else {
-      qputenv("XDG_RUNTIME_DIR", previous);
-    }
+    QCOMPARE(scroll.value(), 0);
   }
 
   void LinksBetweenTopics() {

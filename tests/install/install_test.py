@@ -70,7 +70,10 @@ FROM_BUILD = {
     CHANGELOG: "packaging/changelog.gz",
     **MANUAL_PAGES,
 }
-LAYOUT = PROGRAMS + list(FROM_SOURCE) + list(FROM_BUILD)
+# The help viewer's desktop entry, written at installation with the
+# viewer's installed path.
+HELP_ENTRY = f"share/applications/{APP_ID}.Help.desktop"
+LAYOUT = PROGRAMS + list(FROM_SOURCE) + list(FROM_BUILD) + [HELP_ENTRY]
 # What the window loads at run time besides the libraries it links: Qt's
 # French translation of its own texts, the GTK platform theme (a dark GTK
 # desktop) and the Wayland platform.
@@ -145,6 +148,17 @@ def check_installation(prefix, files, source, build, version):
     program = entry.get("Exec", "").split(" ")[0]
     expect(program == "tessolo", f"the desktop entry starts {entry.get('Exec')!r}, expected the program tessolo")
     expect(entry.get("Icon") == APP_ID, f"the desktop entry's Icon is {entry.get('Icon')!r}, expected {APP_ID}")
+
+    # The help viewer's windows name their entry: it runs the installed
+    # viewer, with the program's icon, and stays out of menus.
+    help_file = os.path.join(prefix, HELP_ENTRY)
+    run(["desktop-file-validate", help_file])
+    help_entry = read_desktop_entry(help_file)
+    expect(help_entry.get("Exec", "").startswith("/") and help_entry.get("Exec", "").endswith("/" + PROGRAMS[2]),
+           f"the help viewer's desktop entry starts {help_entry.get('Exec')!r}, expected the installed viewer")
+    expect(help_entry.get("Icon") == APP_ID and help_entry.get("NoDisplay") == "true"
+           and help_entry.get("StartupWMClass") == "tessolo-help",
+           f"the help viewer's desktop entry is {help_entry}")
 
     metainfo = ElementTree.parse(metainfo_file).getroot()
     expect(metainfo.findtext("id") == APP_ID, f"the metainfo's id is {metainfo.findtext('id')!r}")
