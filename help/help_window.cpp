@@ -5,21 +5,17 @@
 #include "help_window.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QCoreApplication>
 #include <QScrollBar>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSizeF>
 #include <QTextDocument>
 #include <QTextObjectInterface>
-#include <QTranslator>
 #include <QVBoxLayout>
 #include <exception>
 #include <utility>
@@ -61,16 +57,6 @@ constexpr char kTopicStyle[] =
     "pre { margin-left: 16px; }";
 
 }  // namespace
-
-bool TranslateQtTexts(QCoreApplication& application) {
-  auto* translator = new QTranslator(&application);
-  if (!translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    delete translator;
-    return false;
-  }
-  return QCoreApplication::installTranslator(translator);
-}
 
 HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
   auto* document = new SealedDocument(this);

@@ -14,16 +14,9 @@
 
 #include "help_request.h"
 
-class QCoreApplication;
 class QLabel;
 
 namespace tessolo::help {
-
-// Qt's own texts in the viewer's windows (the text's context menu, for
-// one) are French, as the viewer's are: Qt's French translation, from
-// Qt's translations folder, goes to the application. Gives whether it was
-// found.
-bool TranslateQtTexts(QCoreApplication& application);
 
 // Rich text that never reaches outside itself: its document refuses every
 // resource (images, style sheets, whatever the text names), images are

@@ -27,6 +27,7 @@
 #include "help_request.h"
 #include "help_window.h"
 #include "tessolo/help_command.h"
+#include "tessolo/qt_support.h"
 #include "viewer_channel.h"
 
 namespace {
@@ -70,32 +71,11 @@ void CatchQuitSignals() {
   ::sigaction(SIGALRM, &action, nullptr);
 }
 
-// Qt ends the process itself when it cannot open a display or set up its
-// platform: that is reported in French and the viewer ends with exit code
-// 1 right here, before Qt aborts. Qt's own (English) notes on the way there
-// are held back until start-up is over, and dropped if it fails.
-bool startingUp = false;
-QtMessageHandler previousHandler = nullptr;
-QStringList heldNotes;
-
-void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (startingUp) {
-    if (type == QtFatalMsg) {
-      Report(message::NoDisplay());
-      std::_Exit(1);
-    }
-    heldNotes << qFormatLogMessage(type, context, text);
-    return;
-  }
-  if (previousHandler != nullptr) previousHandler(type, context, text);
-}
-
-void EndStartup() {
-  startingUp = false;
-  for (const QString& note : std::exchange(heldNotes, {})) {
-    std::fprintf(stderr, "%s\n", note.toLocal8Bit().constData());
-  }
-}
+// Qt's fatal message during start-up, that it cannot open a display or set
+// up its platform: reported in French, and the viewer ends with exit code 1
+// right there. Qt's own (English) notes on the way are held back until
+// start-up is over, and dropped if it fails.
+void ReportNoDisplay() { Report(message::NoDisplay()); }
 
 int Run(int argc, char* argv[]) {
   // The four arguments are the viewer's, checked here; Qt sees the
@@ -127,17 +107,16 @@ int Run(int argc, char* argv[]) {
     }
   }
 
-  startingUp = true;
-  previousHandler = qInstallMessageHandler(StartupMessageHandler);
+  qtsupport::BeginStartup(ReportNoDisplay, qtsupport::TStartupNotes::kHoldBack);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication application(qtArgc, qtArgv);
-  EndStartup();
+  qtsupport::EndStartup();
   // The window's class and application id, which the viewer's desktop
   // entry names.
   QApplication::setApplicationName(QString::fromLatin1(kHelpViewerName.data(), kHelpViewerName.size()));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kHelpViewerDesktopId.data(), kHelpViewerDesktopId.size()));
-  TranslateQtTexts(application);
+  qtsupport::InstallFrenchQtTexts(application);
   if (signalSockets[0] >= 0) {
     auto* notifier = new QSocketNotifier(signalSockets[0], QSocketNotifier::Read, &application);
     QObject::connect(notifier, &QSocketNotifier::activated, &application, &QCoreApplication::quit);

@@ -24,6 +24,7 @@
 #include "help_file.h"
 #include "help_request.h"
 #include "help_window.h"
+#include "tessolo/qt_support.h"
 #include "test_files.h"
 
 using namespace tessolo::help;
@@ -239,7 +240,8 @@ class HelpWindowTest : public QObject {
 
   // Qt's own texts in the window are French: the text's context menu.
   void QtTextsInFrench() {
-    QVERIFY2(TranslateQtTexts(*QCoreApplication::instance()), "Qt's French translation (qt6-translations-l10n)");
+    QVERIFY2(tessolo::qtsupport::InstallFrenchQtTexts(*QCoreApplication::instance()),
+             "Qt's French translation (qt6-translations-l10n)");
     HelpWindow window(TopicPage(ShippedFile(), 1));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
