@@ -31,6 +31,10 @@ TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES sway wtype grim passwd x11-xserver
 # The package's checks (lintian; man and lexgrog for the manual pages) and
 # the licence check of every file (reuse lint).
 TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES lintian man-db reuse"
+# The end-to-end tests under the screen reader and of a paste: Orca, which
+# speaks through speech-dispatcher (its dummy output module), and xclip for
+# the real clipboard.
+TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES orca speech-dispatcher xclip"
 # The sanitizer tree of ./scripts/test: clang, and libFuzzer with the
 # AddressSanitizer and UndefinedBehaviorSanitizer runtimes.
 TESSOLO_SANITIZE_PACKAGES="clang libclang-rt-14-dev"

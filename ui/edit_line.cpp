@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QValidator>
 #include <algorithm>
-#include <limits>
 
 namespace tessolo {
 
@@ -36,9 +35,11 @@ class FirstLineOnly : public QValidator {
 }  // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
-  // No limit of the window's own: Qt's default of 32767 characters is far
-  // below what an edit box holds.
-  setMaxLength(std::numeric_limits<int>::max());
+  // No limit of the window's own: the edit control's largest length, Qt's
+  // 32767 characters, applies. Beyond it every blink of the cursor lays out
+  // and draws the whole line again, which a pasted text of megabytes turns
+  // into minutes of a busy processor; an expression line of 4096
+  // characters, the most that the transcript takes, fits well within it.
   setValidator(new FirstLineOnly(this));
 }
 

@@ -76,6 +76,9 @@ TErrorDialog::TErrorDialog(const QString& message)
   Message->setTextFormat(Qt::PlainText);
   Message->setWordWrap(true);
   Message->setText(message);
+  // A screen reader reads a dialog's labels only from three words on: the
+  // description gives it every message.
+  setAccessibleDescription(message);
   Message->setGeometry(ToRect(layout_.Message));
 
   OK = new TDialogButton(this);

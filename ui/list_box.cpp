@@ -5,6 +5,7 @@
 #include "list_box.h"
 
 #include <QAccessible>
+#include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -267,6 +268,18 @@ void TListBox::paintEvent(QPaintEvent* event) {
 void TListBox::focusInEvent(QFocusEvent* event) {
   QAbstractItemView::focusInEvent(event);
   viewport()->update(FocusRect());
+  // Qt tells assistive technologies of the list's own focus after this
+  // handler; the current line follows it, so that a screen reader moves on
+  // to the line and speaks it.
+  if (QAccessible::isActive()) QMetaObject::invokeMethod(this, &TListBox::ReportFocusLine, Qt::QueuedConnection);
+}
+
+void TListBox::ReportFocusLine() {
+  const QModelIndex current = currentIndex();
+  if (!hasFocus() || !current.isValid()) return;
+  QAccessibleEvent event(this, QAccessible::Focus);
+  event.setChild(current.row());
+  QAccessible::updateAccessibility(&event);
 }
 
 void TListBox::focusOutEvent(QFocusEvent* event) {
@@ -276,11 +289,7 @@ void TListBox::focusOutEvent(QFocusEvent* event) {
 
 // Assistive technologies learn of the line by its row.
 void TListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-  if (QAccessible::isActive() && current.isValid() && hasFocus()) {
-    QAccessibleEvent event(this, QAccessible::Focus);
-    event.setChild(current.row());
-    QAccessible::updateAccessibility(&event);
-  }
+  if (QAccessible::isActive() && current.isValid() && hasFocus()) ReportFocusLine();
   QAbstractItemView::currentChanged(current, previous);
 }
 

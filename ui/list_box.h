@@ -63,6 +63,8 @@ class TListBox : public QAbstractItemView {
   // line's place while there is none.
   QRect FocusRect() const;
   void PaintNewLines();
+  // Tells assistive technologies that the current line has the focus.
+  void ReportFocusLine();
 
   TStrings items_;
   int itemHeight_ = 13;

@@ -76,6 +76,7 @@ TTessolo::TTessolo(TApplication& application, TCalculator& calculator)
   layout->addWidget(ListBox1, 1);
   setCentralWidget(client);
   QWidget::setTabOrder(ListBox1, Edit1);
+  announcement_ = new TAnnouncement(this);
 
   // The two commands stand on the menu bar itself, without a drop-down.
   MainMenu1 = menuBar();
@@ -114,7 +115,8 @@ TTessolo::~TTessolo() {
 void TTessolo::Edit1KeyDown(QObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*Shift*/) {
   switch (Key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:  // the keypad's
+    case Qt::Key_Enter: {  // the keypad's
+      const int before = LineCount();
       calculator_.Calculate(*this);
       Key = 0;
       // The edit line's undo history starts again from the calculated
@@ -122,7 +124,10 @@ void TTessolo::Edit1KeyDown(QObject* /*Sender*/, int& Key, Qt::KeyboardModifiers
       // program.
       Edit1->setText(Edit1->text());
       Edit1->selectAll();
+      // A calculation ends with its value line.
+      if (LineCount() > before) AnnounceLastLine();
       break;
+    }
     case Qt::Key_Up:
       if (const std::optional<std::string> text = calculator_.RecallPrevious()) {
         PutIntoEdit1(*text);
@@ -162,7 +167,20 @@ void TTessolo::MakeTopLine(int index) { ListBox1->SetTopIndex(index); }
 
 void TTessolo::ShowErrorDialog(std::string_view message) { tessolo::ShowErrorDialog(FromWindows1252(message)); }
 
-void TTessolo::PutIntoEdit1(const std::string& text) { Edit1->setText(FromWindows1252(text)); }
+// A screen reader speaks the text put in, which is then selected; a text
+// equal to the one there changes nothing that it could hear, and is
+// announced.
+void TTessolo::PutIntoEdit1(const std::string& text) {
+  const QString recalled = FromWindows1252(text);
+  const bool unchanged = recalled == Edit1->text();
+  Edit1->setText(recalled);
+  if (unchanged) announcement_->Announce(recalled);
+}
+
+void TTessolo::AnnounceLastLine() {
+  const TStrings& lines = ListBox1->Items();
+  announcement_->Announce(FromWindows1252(lines.Line(lines.Count() - 1)));
+}
 
 bool TTessolo::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Edit1 && event->type() == QEvent::KeyPress) return HandleEditKey(*static_cast<QKeyEvent*>(event));

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "announcement.h"
 #include "edit_line.h"
 #include "list_box.h"
 #include "panel.h"
@@ -60,9 +61,12 @@ class TTessolo : public QMainWindow, public TCalculatorWindow {
   // consumed it.
   bool HandleEditKey(const QKeyEvent& key);
   void PutIntoEdit1(const std::string& text);
+  // Has the screen reader speak the transcript's last line.
+  void AnnounceLastLine();
 
   TApplication& application_;
   TCalculator& calculator_;
+  TAnnouncement* announcement_;
   bool activated_ = false;
 };
 

@@ -39,6 +39,7 @@ import tempfile
 import threading
 import time
 import traceback
+import tty
 import uuid
 import xml.etree.ElementTree as ElementTree
 import zlib
@@ -53,6 +54,9 @@ WAIT_TIMEOUT = 15.0
 START_TIMEOUT = 30.0
 
 AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+# An utterance in Orca's debug log: SPEECH OUTPUT: 'text' then its voice.
+SPEECH_OUTPUT = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\[?\{|$)")
 
 # The unprivileged user that runs Wayland scenarios when the harness is root.
 TEST_USER = "tessolo-e2e"
@@ -247,7 +251,7 @@ class Options:
     """How a scenario's session is set up."""
 
     def __init__(self, platform="x11", window_manager=False, screen=(1024, 768), dpi=None, scale=1,
-                 env=None, events=()):
+                 env=None, events=(), screen_reader=False):
         self.platform = platform  # "x11" or "wayland"
         self.window_manager = window_manager  # openbox, on X11
         self.screen = screen
@@ -255,6 +259,7 @@ class Options:
         self.scale = scale  # device pixels per logical pixel that the program should use
         self.env = dict(env or {})  # added to the program's environment
         self.events = tuple(events)  # accessibility events to collect from the start
+        self.screen_reader = screen_reader  # Orca, speaking through speech-dispatcher's dummy module
 
 
 class Session:
@@ -315,6 +320,90 @@ class Session:
         self._start_accessibility_bus()
         self._connect_accessibility()
         self._start_program()
+        if self.options.screen_reader:
+            # Started on the running window, Orca speaks where the focus is.
+            self._start_screen_reader()
+            self.expect_spoken("Orca on the edit line", "Expression text", since=0)
+
+    # The screen reader -------------------------------------------------
+
+    def _start_screen_reader(self):
+        """Orca with an empty preferences folder of its own (its defaults, no
+        braille display), speaking through a
+        speech-dispatcher that it starts itself, with the dummy output
+        module and libao's null driver: no sound device is needed. Orca's
+        debug log has a line SPEECH OUTPUT for each utterance."""
+        home = os.path.join(self.runtime_dir, "reader")
+        config = os.path.join(home, "config")
+        prefs = os.path.join(home, "orca")
+        os.makedirs(os.path.join(config, "speech-dispatcher"))
+        os.makedirs(prefs)
+        with open(os.path.join(config, "speech-dispatcher", "speechd.conf"), "w") as conf:
+            conf.write('AddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\nAudioOutputMethod "libao"\n')
+        with open(os.path.join(home, ".libao"), "w") as conf:
+            conf.write("default_driver=null\n")
+        self.speech_log = os.path.join(self.output, f"{self.name}-orca-debug.log")
+        # Orca writes its debug log through a buffer of 8 kB, which a quiet
+        # moment leaves unwritten; to a terminal it writes each line at once.
+        # The harness reads the terminal and copies it into the log.
+        master, slave = os.openpty()
+        tty.setraw(slave)
+        terminal = os.ttyname(slave)
+        log = open(self.speech_log, "wb")
+
+        def copy():
+            while True:
+                try:
+                    data = os.read(master, 65536)
+                except OSError:
+                    data = b""
+                if not data:
+                    break
+                log.write(data)
+                log.flush()
+            log.close()
+        threading.Thread(target=copy, daemon=True).start()
+        self.terminals = (master, slave)
+        env = dict(self.env, HOME=home, XDG_CONFIG_HOME=config, XDG_DATA_HOME=os.path.join(home, "data"),
+                   XDG_CACHE_HOME=os.path.join(home, "cache"), GSETTINGS_BACKEND="memory",
+                   AT_SPI_BUS_ADDRESS=self.a11y_address)
+        self.screen_reader = self._spawn("orca", ["orca", "-u", prefs, "--disable=braille", "--disable=braille-monitor",
+                                                  f"--debug-file={terminal}"], env=env)
+        self.expect_spoken("Orca to start", "Screen reader on", since=0, timeout=START_TIMEOUT)
+
+    def utterances(self, since=0):
+        """What Orca said, in order, from the utterance numbered since."""
+        try:
+            with open(self.speech_log, "rb") as log:
+                lines = log.read().decode(errors="replace").splitlines()
+        except OSError:
+            return []
+        said = []
+        for line in lines:
+            found = SPEECH_OUTPUT.search(line)
+            if found:
+                said.append(found.group(1).strip())
+        return said[since:]
+
+    def speech_mark(self):
+        """The number of utterances so far, to read what comes after."""
+        return len(self.utterances())
+
+    def expect_spoken(self, description, text, since, timeout=WAIT_TIMEOUT):
+        """Waits until Orca says text (which Orca may end with a period)
+        after the mark since; gives the mark after that utterance."""
+        def said():
+            for index, utterance in enumerate(self.utterances(since)):
+                if utterance in (text, text + "."):
+                    return since + index + 1
+            return None
+        try:
+            return wait_for(f"{description}: Orca to say {text!r}", said, timeout)
+        except ScenarioFailure as failure:
+            raise ScenarioFailure(f"{failure}; it said {self.utterances(since)!r}") from None
+
+    def times_spoken(self, text, since):
+        return sum(utterance in (text, text + ".") for utterance in self.utterances(since))
 
     def _start_display(self):
         self._start_x_server()
@@ -465,6 +554,8 @@ class Session:
             if child.stdout:
                 child.stdout.close()
         end_marked_processes(self.marker)
+        for descriptor in getattr(self, "terminals", ()):
+            os.close(descriptor)
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
     def kill_everything(self):
@@ -1540,6 +1631,123 @@ def scenario_installed(session):
              lambda: True if not session.visible_windows_named(HELP_VIEWER_TITLE) else None)
 
 
+def scenario_screen_reader(session):
+    """What Orca says: each result once, after the expression it echoes;
+    the error dialog and the fault box with their whole messages; the
+    transcript's lines on Tab and Up; a recalled expression."""
+    mark = session.speech_mark()
+    calculate(session, "2+3*4")
+    mark_after = session.expect_spoken("a calculation", "P = 14", mark)
+    expect_edit_line(session, "2+3*4", selected=True)
+    wait_edit_focus(session)
+
+    session.key("ctrl+a")
+    calculate(session, "p/8")
+    # The value line, with the decimal mark of the locale (C: a point).
+    second = session.expect_spoken("a second calculation", "Q = 1.75", mark_after)
+    expect_edit_line(session, "p/8", selected=True)
+    # Each result was said once, the first not again.
+    expect_equal("how often each result was said", (1, 1, 0),
+                 lambda: (session.times_spoken("P = 14", mark), session.times_spoken("Q = 1.75", mark),
+                          session.times_spoken("P = 14", mark_after)))
+
+    # The error dialog, with its message whatever its number of words.
+    for number, (text, message) in enumerate((("2*", "Expression incorrecte"),
+                                              ("(1", "Mauvaise disposition des parenthèses")), 1):
+        mark = session.speech_mark()
+        session.key("ctrl+a")
+        calculate(session, text)
+        session.expect_spoken(f"the error dialog after {text!r}", f"Erreur dialog {message}", mark)
+        expect_report(session, "Erreur", message, "Return", f"screen-reader-dialog-{number}.png")
+
+    # The fault box: its title, then its message.
+    mark = session.speech_mark()
+    session.key("ctrl+a")
+    calculate(session, "1/0")
+    after_title = session.expect_spoken("the fault box", "alert Tessolo", mark)
+    session.expect_spoken("the fault box's message", "Division flottante par zéro.", after_title)
+    expect_report(session, "Tessolo", "Division flottante par zéro.", "Return", "screen-reader-box.png",
+                  exclude=(session.main_window,))
+
+    # Tab into the transcript says its current line, the first; Down and
+    # Up say each line they reach; the names stay.
+    mark = session.speech_mark()
+    session.key("Tab")
+    mark = session.expect_spoken("Tab into the transcript", "P = 2+3*4", mark)
+    session.key("Down")
+    mark = session.expect_spoken("Down in the transcript", "P = 14", mark)
+    session.key("Up")
+    session.expect_spoken("Up in the transcript", "P = 2+3*4", mark)
+    expect_equal("the accessible names", ("Expression", "Historique des calculs"),
+                 lambda: (session.edit_line().name, session.transcript_list().name))
+
+    # Back in the edit line, Up recalls the first expression and Orca says it.
+    session.key("Tab")
+    wait_edit_focus(session)
+    mark = session.speech_mark()
+    session.key("Up")
+    expect_edit_line(session, "2+3*4", selected=True)
+    session.expect_spoken("a recall", "2+3*4", mark)
+    quit_with_menu(session)
+
+
+def process_seconds(pid):
+    """The processor time that the process has taken, user and system."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def resident_mib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+PASTED_BYTES = 10 * 1024 * 1024
+LARGEST_LENGTH = 32767  # Qt's largest length of an edit line
+IDLE_SECONDS = 5.0
+IDLE_SHARE = 0.10  # of one core, at most, while nothing happens
+
+
+def scenario_paste(session):
+    """10 MB on the real clipboard pasted with Ctrl+V: the edit line takes
+    its largest length, the window is idle again once it shows the text,
+    and the long text gives the transcript's error on Enter."""
+    pasted = os.path.join(session.runtime_dir, "pasted.txt")
+    with open(pasted, "w") as text:
+        text.write("1+" * (PASTED_BYTES // 2))
+    # xclip serves the clipboard in the foreground until the session ends.
+    session._spawn("xclip", ["xclip", "-quiet", "-selection", "clipboard", "-i", pasted])
+    wait_for("the clipboard to hold the text",
+             lambda: True if session._run(["xclip", "-selection", "clipboard", "-o"], check=False,
+                                          timeout=START_TIMEOUT).stdout[:4] == b"1+1+" else None)
+    pid = session.program.pid
+    before = resident_mib(pid)
+    session.key("ctrl+v")
+    expect_equal("the length of the edit line's text", LARGEST_LENGTH, lambda: len(session.edit_text()),
+                 timeout=60)
+    # Within a second of showing the text the window is idle: over the next
+    # seconds it takes a small share of a core, its cursor blinking.
+    time.sleep(1.0)
+    start = process_seconds(pid)
+    time.sleep(IDLE_SECONDS)
+    share = (process_seconds(pid) - start) / IDLE_SECONDS
+    grown = resident_mib(pid) - before
+    print(f"paste of {PASTED_BYTES} bytes: {share * 100:.1f}% of a core over {IDLE_SECONDS:.0f} s after it "
+          f"showed, resident memory {grown:+.1f} MiB", flush=True)
+    if share > IDLE_SHARE:
+        raise ScenarioFailure(f"the window took {share * 100:.1f}% of a core while idle after the paste")
+    if grown > 256:
+        raise ScenarioFailure(f"the window grew by {grown:.0f} MiB with the paste")
+    session.key("Return")
+    expect_report(session, "Tessolo", "Résultat de Format supérieur à 4096 caractères.", "Return",
+                  "paste-box.png", exclude=(session.main_window,))
+    quit_with_menu(session)
+
+
 class Scenario:
     def __init__(self, function, screenshots, options=None):
         self.function = function
@@ -1567,6 +1775,11 @@ SCENARIOS = {
     "help_single": Scenario(scenario_help_single, [], Options(window_manager=True)),
     "dark_theme": Scenario(scenario_dark_theme, [], Options(env=DARK_GNOME)),
     "dialog_destroyed": Scenario(scenario_dialog_destroyed, []),
+    "screen_reader": Scenario(scenario_screen_reader,
+                              ["screen-reader-dialog-1.png", "screen-reader-dialog-2.png",
+                               "screen-reader-box.png"],
+                              Options(window_manager=True, screen_reader=True)),
+    "paste": Scenario(scenario_paste, ["paste-box.png"]),
 }
 
 

@@ -109,6 +109,9 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     QCOMPARE(dialog.Message->geometry(), QRect(59, 13, 119, 13));
     QCOMPARE(dialog.OK->geometry(), QRect(57, 61, 75, 23));
     QCOMPARE(dialog.Message->text(), QStringLiteral("Expression incorrecte"));
+    // A screen reader speaks a dialog's labels of three words or more only;
+    // the description gives it this one of two.
+    QCOMPARE(dialog.accessibleDescription(), QStringLiteral("Expression incorrecte"));
     QCOMPARE(dialog.OK->text(), QStringLiteral("OK"));
     QVERIFY(dialog.OK->isDefault());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Erreur"));

@@ -45,8 +45,9 @@ constexpr std::uint64_t kDefaultSeed = 20240615;
 constexpr int kDefaultEvents = 20000;
 // A large paste comes once in so many key events.
 constexpr int kLargePasteEvery = 1250;
-// An edit text this long makes each key cost a visible time.
-constexpr qsizetype kLargeText = 65536;
+// An edit text this long makes each key cost a visible time; the edit line
+// holds at most 32767 characters.
+constexpr qsizetype kLargeText = 16384;
 
 std::uint64_t EnvironmentNumber(const char* name, std::uint64_t fallback) {
   bool ok = false;
@@ -406,12 +407,14 @@ class MonkeyTest : public QObject, private testing::FormFixture {
       } else {
         return {};
       }
+      // The edit line's largest length cuts the insertion.
       QString expected = before.text;
+      int at = before.cursor;
       if (before.selectionLength > 0) {
-        expected.replace(before.selectionStart, before.selectionLength, inserted);
-      } else {
-        expected.insert(before.cursor, inserted);
+        expected.remove(before.selectionStart, before.selectionLength);
+        at = before.selectionStart;
       }
+      expected.insert(at, inserted.left(std::max<qsizetype>(0, form_->Edit1->maxLength() - expected.size())));
       if (text != expected) {
         return QStringLiteral("%1 of \"%2\" left \"%3\" in the edit line")
             .arg(key.name, inserted.left(40), text.left(80));

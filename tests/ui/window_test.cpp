@@ -24,7 +24,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "announcement.h"
 #include "application.h"
 #include "form_fixture.h"
 #include "tessolo/calculator.h"
@@ -58,6 +61,30 @@ class ModalCloser {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) text = box->text();
     QTest::keyClick(modal, Qt::Key_Return);
   }
+};
+
+// The texts that the window announces: each is the notification shown
+// anew with the text as its name, which Qt's bridge passes on to a screen
+// reader as the notification's showing.
+class Announcements : public QObject {
+ public:
+  explicit Announcements(QWidget* form)
+      : notification_(form->findChild<TAnnouncement*>()->findChild<QWidget*>()) {
+    notification_->installEventFilter(this);
+  }
+
+  QStringList heard;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == notification_ && event->type() == QEvent::Show) {
+      heard << QAccessible::queryAccessibleInterface(notification_)->text(QAccessible::Name);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* notification_;
 };
 
 }  // namespace
@@ -504,6 +531,30 @@ class WindowTest : public QObject, private testing::FormFixture {
     }
   }
 
+  // Fault: a paste of megabytes kept the window busy for minutes (each
+  // blink of the cursor laid out the whole line again). The edit line
+  // holds the edit control's largest length, Qt's 32767 characters; a text
+  // that long still calculates its first 255 characters and then gives
+  // the transcript's error for a line over 4096 characters.
+  void PasteStopsAtTheLargestLength() {
+    QString pasted;
+    pasted.reserve(10'000'000);
+    while (pasted.size() < 10'000'000) pasted += QStringLiteral("1+");
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(form_->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form_->Edit1->maxLength(), 32767);
+    QCOMPARE(form_->Edit1->text(), pasted.left(32767));
+    // Typing at the end adds nothing more.
+    Type(QStringLiteral("9"));
+    QCOMPARE(form_->Edit1->text().size(), 32767);
+    ModalCloser closer;
+    Key(Qt::Key_Return);
+    QTRY_COMPARE(closer.title, QStringLiteral("Tessolo"));
+    QCOMPARE(closer.text, QString::fromUtf8("Résultat de Format supérieur à 4096 caractères."));
+    QCOMPARE(calculator_->Variables()['P'], 128.0);
+    QApplication::clipboard()->clear();
+  }
+
   void AccessibleNamesAndCopy() {
     QCOMPARE(form_->Edit1->accessibleName(), QStringLiteral("Expression"));
     QCOMPARE(form_->ListBox1->accessibleName(), QStringLiteral("Historique des calculs"));
@@ -545,6 +596,90 @@ class WindowTest : public QObject, private testing::FormFixture {
     form_->ListBox1->Items().Add("Q = 1");
     QCOMPARE(list->childCount(), 3);
     QCOMPARE(list->child(2)->text(QAccessible::Name), QStringLiteral("Q = 1"));
+  }
+
+  // The announcement is a notification in a status bar, neither of which
+  // has a size or takes the focus.
+  void AnnouncementIsANotificationInAStatusBar() {
+    auto* announcement = form_->findChild<TAnnouncement*>();
+    QVERIFY(announcement != nullptr);
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(announcement);
+    QCOMPARE(bar->role(), QAccessible::StatusBar);
+    QCOMPARE(bar->childCount(), 1);
+    QAccessibleInterface* notification = bar->child(0);
+    QCOMPARE(notification->role(), QAccessible::Notification);
+    Enter(QStringLiteral("2+3*4"));
+    QCOMPARE(notification->text(QAccessible::Name), QStringLiteral("P = 14"));
+    QCOMPARE(announcement->size(), QSize(0, 0));
+    QCOMPARE(announcement->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+  }
+
+  // Each Enter that calculates announces its value line once, with the
+  // decimal mark of the settings, while the focus stays in the edit line
+  // and its text stays selected; one that reports a failure announces
+  // nothing, its report being spoken.
+  void EnterAnnouncesTheValueLine() {
+    Announcements events(form_);
+    calculator_->SetDecimalMark(',');
+    Enter(QStringLiteral("1/4"));
+    QCOMPARE(events.heard, QStringList{"P = 0,25"});
+    Enter(QStringLiteral("p*2"));
+    QCOMPARE(events.heard, (QStringList{"P = 0,25", "Q = 0,5"}));
+    QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("p*2"));
+    QVERIFY(WholeTextSelected());
+    for (const char* failing : {"(1", "1/0"}) {
+      ModalCloser closer;
+      Enter(QString::fromLatin1(failing));
+      QTRY_VERIFY(!closer.title.isEmpty());
+      QCOMPARE(events.heard.size(), 2);
+    }
+    // Keys that do not calculate announce nothing.
+    Key(Qt::Key_Left);
+    Type(QStringLiteral("5"));
+    QCOMPARE(events.heard.size(), 2);
+  }
+
+  // A recalled text reaches a screen reader as the edit line's text change;
+  // a recall that leaves the text as it was changes nothing, and is
+  // announced instead.
+  void RecallIsHeard() {
+    Enter(QStringLiteral("5"));
+    Enter(QStringLiteral("5"));
+    Announcements events(form_);
+    Key(Qt::Key_Up);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("5"));
+    QVERIFY(WholeTextSelected());
+    QCOMPARE(events.heard, QStringList{"5"});
+    Enter(QStringLiteral("2+3"));
+    events.heard.clear();
+    Key(Qt::Key_Up);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("5"));
+    QVERIFY(WholeTextSelected());
+    QCOMPARE(events.heard, QStringList{});
+  }
+
+  // Tab into the list, or a click on a line, makes the current line the
+  // focused child; coming back, the line that was current.
+  void ListFocusLineOnReturnAndClick() {
+    Enter(QStringLiteral("2+3"));
+    Enter(QStringLiteral("p*2"));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form_->ListBox1);
+    QTest::keyClick(form_->Edit1, Qt::Key_Tab);
+    QTest::keyClick(form_->ListBox1, Qt::Key_End);
+    QTest::keyClick(form_->ListBox1, Qt::Key_Up);
+    QCOMPARE(list->focusChild(), list->child(3));
+    QTest::keyClick(form_->ListBox1, Qt::Key_Tab);
+    QCOMPARE(list->focusChild(), nullptr);
+    QTest::keyClick(form_->Edit1, Qt::Key_Backtab);
+    QCOMPARE(list->focusChild(), list->child(3));
+    QVERIFY(list->child(3)->state().focused);
+    QTest::keyClick(form_->ListBox1, Qt::Key_Tab);
+    QTest::mouseClick(form_->ListBox1->viewport(), Qt::LeftButton, {},
+                      form_->ListBox1->visualRect(Line(0)).center());
+    QCOMPARE(QApplication::focusWidget(), form_->ListBox1);
+    QCOMPARE(list->focusChild(), list->child(0));
   }
 
   // Qt's own texts are French, as the program's are.

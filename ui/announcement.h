@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Has a screen reader speak a text at once while the keyboard focus stays
+// where it is: the one place that knows how an announcement reaches the
+// assistive technologies.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace tessolo {
+
+// Qt 6.8 and later send their announcement event. Before it there is none,
+// and a changed name or description reaches the screen reader without its
+// text; what Orca speaks there is a notification that shows inside a status
+// bar (its text alone, without a role name). The status bar and its
+// notification have no size: nothing of them is seen.
+class TAnnouncement : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Made inside the window whose texts it announces.
+  explicit TAnnouncement(QWidget* window);
+
+  // Speaks text once; an empty text says nothing.
+  void Announce(const QString& text);
+
+  // The text last announced.
+  const QString& Text() const noexcept { return text_; }
+
+ private:
+  QWidget* notification_;
+  QString text_;
+};
+
+}  // namespace tessolo
