@@ -2,39 +2,42 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Shared by scripts/run and scripts/test: the Debian packages Tessolo needs,
-# and the function that installs those that are missing.
+# Shared by scripts/run, scripts/test and scripts/check-package, run from
+# the source tree: the Debian packages Tessolo needs, and the function that
+# installs those that are missing.
 
-# Building the libraries and the tests.
-TESSOLO_BUILD_PACKAGES="cmake g++ make pkgconf libgtest-dev libgmock-dev libbenchmark-dev locales"
-# The console front end.
-TESSOLO_CONSOLE_PACKAGES="libreadline-dev"
-# The window and the help viewer (its help file reader: expat; the window's
-# watch for a report destroyed from outside: the X protocol's headers).
-TESSOLO_GUI_PACKAGES="qt6-base-dev libgl-dev libexpat1-dev libxcb1-dev"
+# The Build-Depends of debian/control are the one list of what the build
+# and its tests need: those marked <!nocheck> only the tests.
+#   tessolo_build_depends build|check
+tessolo_build_depends() {
+  local control=${TESSOLO_SOURCE_DIR:-.}/debian/control
+  sed -n '/^Build-Depends:/,/^[^ ]/{/^Build-Depends:/d;/^[^ ]/d;p}' "$control" | tr ',' '\n' |
+    while read -r entry; do
+      [ -n "$entry" ] || continue
+      case $1:$entry in
+        *"<!nocheck>"*) [ "$1" = check ] || continue ;;
+        check:*) continue ;;
+        # debhelper makes the package, not the programs.
+        build:debhelper-compat*) continue ;;
+      esac
+      echo "${entry%% *}"
+    done
+}
+
+# Building the programs: the compiler besides the Build-Depends, which
+# assume build-essential.
+TESSOLO_BUILD_PACKAGES="g++ make $(tessolo_build_depends build)"
 # Running the window on the user's display: the display check, the Wayland
 # platform for sessions without X, Qt's own texts in French (the context
 # menus), the GTK platform theme that makes Qt follow a GNOME-like desktop's
 # colours (a dark theme among them).
 TESSOLO_RUN_PACKAGES="x11-utils qt6-wayland qt6-translations-l10n qt6-gtk-platformtheme"
-# What the tests need beyond the build: what the window needs to run (the
-# end-to-end tests run it, and the help viewer's tests check Qt's French
-# texts), the console's terminal test, the end-to-end test on a real X
-# server, and the package test (cpack's dpkg-shlibdeps and file, the
-# desktop entry's and metainfo's validators).
-TESSOLO_TEST_PACKAGES="$TESSOLO_RUN_PACKAGES xvfb xdotool python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick fonts-dejavu-core openbox tmux"
-TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES dpkg-dev file desktop-file-utils appstream"
-# The end-to-end tests beyond X11: native Wayland (a headless sway, wtype,
-# grim; useradd for the user that runs sway when the tests run as root) and
-# 192 dpi (xrdb).
-TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES sway wtype grim passwd x11-xserver-utils"
-# The package's checks (lintian; man and lexgrog for the manual pages) and
-# the licence check of every file (reuse lint).
-TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES lintian man-db reuse"
-# The end-to-end tests under the screen reader and of a paste: Orca, which
-# speaks through speech-dispatcher (its dummy output module), and xclip for
-# the real clipboard.
-TESSOLO_TEST_PACKAGES="$TESSOLO_TEST_PACKAGES orca speech-dispatcher xclip"
+# The tests inside the build (Build-Depends marked <!nocheck>), then what
+# ./scripts/test needs beyond them: the benchmarks' library, the licence
+# check of every file (reuse lint), the package's own build and checks
+# (dpkg-buildpackage and debhelper, lintian, and autopkgtest, which
+# scripts/check-package runs when TESSOLO_TEST_CHANGES_MACHINE=1).
+TESSOLO_TEST_PACKAGES="$(tessolo_build_depends check) libbenchmark-dev reuse dpkg-dev debhelper lintian autopkgtest"
 # The sanitizer tree of ./scripts/test: clang, and libFuzzer with the
 # AddressSanitizer and UndefinedBehaviorSanitizer runtimes.
 TESSOLO_SANITIZE_PACKAGES="clang libclang-rt-14-dev"

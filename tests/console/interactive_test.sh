@@ -19,7 +19,9 @@ trap 'term kill-server 2>/dev/null; rm -rf "$socket"' EXIT
 
 # The user's inputrc stays out; after the console has ended, its exit code
 # shows.
-term new-session -d -x 80 -y 30 \
+# tmux runs a command string through the user's login shell, which may be
+# nologin (a build user's): the command is given as arguments, run by sh.
+term new-session -d -x 80 -y 30 /bin/sh -c \
   "env INPUTRC='$inputrc' LC_ALL=C.UTF-8 TERM=screen '$console'; echo \"[exit \$?]\"; exec sleep 600" || exit 1
 
 failed=0

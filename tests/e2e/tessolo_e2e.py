@@ -15,7 +15,7 @@ read back through the accessibility bus (pyatspi); screenshots are saved as
 PNG into the output folder.
 
 sway refuses to run as root: run as root, the harness runs a Wayland
-scenario as the system user tessolo-e2e, which it creates if needed.
+scenario as the system's user nobody, in a temporary folder of its own.
 
 Every process the session starts is ended when it closes, whether the
 scenario passed, failed or ran out of time. Run with Debian's /usr/bin/python3,
@@ -24,7 +24,6 @@ which has pyatspi.
 
 import argparse
 import ctypes
-import fcntl
 import glob
 import json
 import os
@@ -58,8 +57,10 @@ AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # An utterance in Orca's debug log: SPEECH OUTPUT: 'text' then its voice.
 SPEECH_OUTPUT = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\[?\{|$)")
 
-# The unprivileged user that runs Wayland scenarios when the harness is root.
-TEST_USER = "tessolo-e2e"
+# The unprivileged user that runs Wayland scenarios when the harness is root
+# (sway refuses root): nobody, which every Debian system has, so that no
+# test adds a user to the machine.
+TEST_USER = "nobody"
 
 # wtype drops the first key when it sends at once and the last when it exits
 # at once: it waits this long (ms) before the first key and after the last.
@@ -1836,21 +1837,8 @@ def run_in_process(name, program, output, probe, timeout, marker=None, shown_out
 
 
 def test_user():
-    """The unprivileged user for Wayland sessions, created on first use."""
-    try:
-        return pwd.getpwnam(TEST_USER)
-    except KeyError:
-        pass
-    # Scenarios run in parallel: one creates the user, the others wait.
-    with open(os.path.join(tempfile.gettempdir(), "tessolo-e2e-user.lock"), "w") as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        try:
-            return pwd.getpwnam(TEST_USER)
-        except KeyError:
-            subprocess.run(["useradd", "--system", "--user-group", "--no-create-home", "--home-dir", "/nonexistent",
-                            "--shell", "/usr/sbin/nologin", "--comment", "Tessolo end-to-end tests", TEST_USER],
-                           check=True, stdin=subprocess.DEVNULL)
-            return pwd.getpwnam(TEST_USER)
+    """The unprivileged user for Wayland sessions."""
+    return pwd.getpwnam(TEST_USER)
 
 
 def reachable_by(user, path):

@@ -10,11 +10,17 @@ package.
   prefix   cmake --install into a folder of the build tree, then moves the
            installation elsewhere as a whole: the layout, the console on a
            pipe, and the window with its help under Xvfb.
-  lint     cpack builds the Debian package: its control fields, and lintian
-           --pedantic, which must report nothing at all.
-  package  cpack builds the Debian package, apt-get installs it on this
-           machine, the same checks run on the installed files, then the
-           package is purged and nothing it brought may be left. Needs root.
+  lint     the Debian package that dpkg-buildpackage made (--deb): its
+           control fields, and lintian --pedantic, which must report no
+           error and no warning.
+  package  apt-get installs that package on this machine, the same checks
+           run on the installed files, then the package is purged and
+           nothing it brought may be left. Needs root, and changes the
+           machine while it runs: scripts/check-package runs it only when
+           TESSOLO_TEST_CHANGES_MACHINE=1.
+
+--build and --source name the trees the programs were built from (for the
+package, the exported source and its obj-* build folder).
 
 The window is driven by the end-to-end harness (tests/e2e), scenario
 "installed".
@@ -23,7 +29,6 @@ The window is driven by the end-to-end harness (tests/e2e), scenario
 import argparse
 import contextlib
 import fcntl
-import glob
 import gzip
 import os
 import re
@@ -63,17 +68,18 @@ FROM_SOURCE = {
     f"share/applications/{APP_ID}.desktop": f"packaging/{APP_ID}.desktop",
     **{icon: f"ui/icons/tessolo-{size}.png" for size, icon in ICONS.items()},
     ICON_SVG: "ui/icons/tessolo.svg",
-    "share/doc/tessolo/copyright": "packaging/copyright",
 }
 FROM_BUILD = {
     METAINFO: f"packaging/{APP_ID}.metainfo.xml",
-    CHANGELOG: "packaging/changelog.gz",
     **MANUAL_PAGES,
 }
 # The help viewer's desktop entry, written at installation with the
 # viewer's installed path.
 HELP_ENTRY = f"share/applications/{APP_ID}.Help.desktop"
 LAYOUT = PROGRAMS + list(FROM_SOURCE) + list(FROM_BUILD) + [HELP_ENTRY]
+# What the package holds besides, installed by debhelper from debian/.
+COPYRIGHT = "share/doc/tessolo/copyright"
+PACKAGE_DOCUMENTS = {COPYRIGHT: "debian/copyright"}
 # What the window loads at run time besides the libraries it links: Qt's
 # French translation of its own texts, the GTK platform theme (a dark GTK
 # desktop) and the Wayland platform.
@@ -115,15 +121,18 @@ def png_size(path):
     return int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
 
 
-def check_installation(prefix, files, source, build, version):
+def check_installation(prefix, files, source, build, version, packaged=False):
     """Checks the files of an installation under prefix: files are the paths
-    it holds, relative to prefix."""
-    expect(sorted(files) == sorted(LAYOUT),
-           f"the installation holds {sorted(files)},\nexpected {sorted(LAYOUT)}")
+    it holds, relative to prefix; packaged, those of the Debian package."""
+    layout = LAYOUT + (list(PACKAGE_DOCUMENTS) + [CHANGELOG] if packaged else [])
+    expect(sorted(files) == sorted(layout),
+           f"the installation holds {sorted(files)},\nexpected {sorted(layout)}")
     for program in PROGRAMS:
         expect(os.access(os.path.join(prefix, program), os.X_OK), f"{os.path.join(prefix, program)} is not executable")
     copies = [(relative, os.path.join(source, original)) for relative, original in FROM_SOURCE.items()]
     copies += [(relative, os.path.join(build, original)) for relative, original in FROM_BUILD.items()]
+    if packaged:
+        copies += [(relative, os.path.join(source, original)) for relative, original in PACKAGE_DOCUMENTS.items()]
     for relative, original in copies:
         path = os.path.join(prefix, relative)
         expect(not os.access(path, os.X_OK), f"{path} is executable")
@@ -172,11 +181,13 @@ def check_installation(prefix, files, source, build, version):
     expect(metainfo.findtext("project_license") == LICENSE,
            f"the metainfo's project licence is {metainfo.findtext('project_license')!r}, expected {LICENSE}")
 
-    # The version reaches the changelog's latest entry and the manual pages.
-    with gzip.open(os.path.join(prefix, CHANGELOG), "rt", encoding="utf-8") as changelog:
-        latest = changelog.readline().rstrip("\n")
-    expect(re.fullmatch(rf"{PACKAGE} \({re.escape(version)}\) \S+; urgency=\w+", latest),
-           f"the changelog's latest entry is {latest!r}, expected version {version}")
+    # The version reaches the manual pages, and the changelog's latest entry
+    # in the package.
+    if packaged:
+        with gzip.open(os.path.join(prefix, CHANGELOG), "rt", encoding="utf-8") as changelog:
+            latest = changelog.readline().rstrip("\n")
+        expect(re.fullmatch(rf"{PACKAGE} \({re.escape(version)}\) \S+; urgency=\w+", latest),
+               f"the changelog's latest entry is {latest!r}, expected version {version}")
     for page in MANUAL_PAGES:
         with gzip.open(os.path.join(prefix, page), "rt", encoding="utf-8") as text:
             title = next((line for line in text if line.startswith(".TH ")), "")
@@ -313,31 +324,24 @@ def check_dependencies(depends, programs):
             expect(owner in named, f"{program} needs {soname} from {owner}, which Depends ({depends}) does not name")
 
 
-def make_package(args, work):
-    """The Debian package of the build tree, made by cpack into work."""
-    # The members of the package take their modes from the umask.
-    os.umask(0o022)
-    run(["cpack", "-G", "DEB", "-B", work, "--config", os.path.join(args.build, "CPackConfig.cmake")],
-        cwd=args.build)
-    debs = glob.glob(os.path.join(work, f"{PACKAGE}_*.deb"))
-    expect(len(debs) == 1, f"cpack made {debs}, expected one {PACKAGE}_*.deb")
-    return debs[0]
+def package_file(args):
+    expect(args.deb and os.path.isfile(args.deb), f"no Debian package at {args.deb!r} (--deb)")
+    return os.path.abspath(args.deb)
 
 
 def test_lint(args):
-    """The package's control fields, and lintian --pedantic on it: no tag at
-    all, neither error nor warning nor information."""
-    work = tempfile.mkdtemp(prefix="lint-", dir=args.work)
-    deb = make_package(args, work)
+    """The package's control fields, and lintian --pedantic on it: no error
+    and no warning. The tags below those are shown, and fail nothing: a
+    later lintian adds some of its own."""
+    deb = package_file(args)
     check_control(deb, args.version)
     print("PASS control fields of the package")
-    result = run(["lintian", "--pedantic", "--display-info", "--display-experimental", "--fail-on",
-                  "error,warning,info,pedantic,experimental", "--tag-display-limit", "0", deb], check=False)
-    expect(result.returncode == 0 and not result.stdout.strip(),
-           f"lintian reports on {os.path.basename(deb)} (exit code {result.returncode}):\n"
-           f"{result.stdout}{result.stderr}".rstrip())
-    print("PASS lintian --pedantic reports nothing")
-    shutil.rmtree(work)
+    result = run(["lintian", "--pedantic", "--display-info", "--fail-on", "error,warning",
+                  "--tag-display-limit", "0", deb], check=False)
+    print(f"{result.stdout}{result.stderr}".rstrip())
+    expect(result.returncode == 0,
+           f"lintian reports errors or warnings on {os.path.basename(deb)} (exit code {result.returncode})")
+    print("PASS lintian --pedantic reports no error and no warning")
     return 0
 
 
@@ -359,7 +363,7 @@ def test_package(args):
         expect(not state or state.startswith("un"),
                f"package {PACKAGE} is already known to dpkg ({state}); purge it to run this test")
         work = tempfile.mkdtemp(prefix="package-", dir=args.work)
-        deb = make_package(args, work)
+        deb = package_file(args)
         fields = check_control(deb, args.version)
 
         # The metainfo and the desktop entry it launches, in the package's tree.
@@ -382,7 +386,7 @@ def test_package(args):
             listed = [path for path in run(["dpkg-query", "-L", PACKAGE]).stdout.split("\n") if path]
             paths = sorted(set(paths) | ({os.path.normpath(path) for path in listed} - {"/"}))
             files = [os.path.relpath(path, "/usr") for path in listed if not os.path.isdir(path)]
-            check_installation("/usr", files, args.source, args.build, args.version)
+            check_installation("/usr", files, args.source, args.build, args.version, packaged=True)
             check_dependencies(fields["Depends"], [os.path.join("/usr", program) for program in PROGRAMS])
             print("PASS layout and dependencies of the installed package")
             check_console("/usr")
@@ -454,6 +458,7 @@ def main():
     parser.add_argument("--work", required=True, help="folder of the build tree for the test's files")
     parser.add_argument("--output", required=True, help="folder for the window's screenshots and logs")
     parser.add_argument("--timeout", type=int, default=600, help="seconds after which the test stops")
+    parser.add_argument("--deb", help="the Debian package (modes lint and package)")
     parser.add_argument("mode", choices=("prefix", "lint", "package"))
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
