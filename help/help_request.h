@@ -55,9 +55,9 @@ struct HelpPage {
   QString Body;     // rich text
   bool IsTopic = false;
   // For a message in place of a topic: that message, as plain text.
-  QString Message;
+  QString Message = {};
   // The file the topic comes from, for links to its other topics.
-  std::shared_ptr<const HelpFile> File;
+  std::shared_ptr<const HelpFile> File = nullptr;
 };
 
 // The topic of a context of a file already read, or the message that says
