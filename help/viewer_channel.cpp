@@ -18,10 +18,8 @@
 
 namespace tessolo::help {
 
-namespace {
 // "4294967295\n": the longest request.
 constexpr qint64 kMaxRequest = 11;
-}  // namespace
 
 std::unique_ptr<ViewerChannel> ViewerChannel::Of(const QString& file) {
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
