@@ -99,10 +99,8 @@ inline constexpr qint64 kMaxCluster = 32;
 inline constexpr qint64 kMaxTitle = 200;
 
 struct HelpTopic {
-  // The text of the topic's <h1>, blanks simplified.
-  QString Title;
-  // The rest of the topic: the reader's canonical rich text of it.
-  QString Body;
+  QString Title;  // the text of its <h1>, blanks simplified
+  QString Body;   // the rest: the reader's canonical rich text of it
 };
 
 class HelpFile {

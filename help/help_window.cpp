@@ -66,8 +66,6 @@ HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
   setWordWrapMode(QTextOption::WordWrap);
 }
 
-QVariant HelpBrowser::loadResource(int, const QUrl&) { return {}; }
-
 HelpWindow::HelpWindow(HelpPage page, QWidget* parent)
     : QWidget(parent), title_(new QLabel(this)), text_(new HelpBrowser(this)) {
   InitHelpResources();

@@ -23,7 +23,7 @@ constexpr qint64 kMaxRequest = 11;
 
 std::unique_ptr<ViewerChannel> ViewerChannel::Of(const QString& file) {
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-  if (runtime.isEmpty() || !runtime.startsWith('/')) return nullptr;
+  if (!runtime.startsWith('/')) return nullptr;
   const QByteArray id = QCryptographicHash::hash(file.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
   return std::unique_ptr<ViewerChannel>(new ViewerChannel(
       QDir(QFile::decodeName(runtime)).filePath(QStringLiteral("tessolo-help-") + QString::fromLatin1(id))));
