@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSize>
+#include <QSizeF>
 #include <QTextDocument>
 #include <QTextObjectInterface>
 #include <QVBoxLayout>
