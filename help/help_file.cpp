@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,12 +70,8 @@ enum class Shown { No, Inline, Block, Pre, Void, Table, TableSection, Row, Cell,
 // every other element is left out together with its content. None of
 // these loads anything.
 Shown KindOf(std::string_view name) {
-  struct Entry {
-    std::string_view name;
-    Shown kind;
-  };
   using enum Shown;
-  static constexpr Entry shown[] = {
+  static const std::unordered_map<std::string_view, Shown> shown = {
       {"p", Block}, {"div", Block}, {"span", Inline}, {"br", Void}, {"hr", Void}, {"h1", Block}, {"h2", Block},
       {"h3", Block}, {"h4", Block}, {"h5", Block}, {"h6", Block}, {"ul", List}, {"ol", List}, {"li", ListItem},
       {"dl", Block}, {"dt", Block}, {"dd", Block}, {"b", Inline}, {"i", Inline}, {"u", Inline}, {"s", Inline},
@@ -83,9 +79,8 @@ Shown KindOf(std::string_view name) {
       {"tt", Inline}, {"sub", Inline}, {"sup", Inline}, {"small", Inline}, {"big", Inline}, {"cite", Inline},
       {"dfn", Inline}, {"pre", Pre}, {"blockquote", Block}, {"table", Table}, {"thead", TableSection},
       {"tbody", TableSection}, {"tfoot", TableSection}, {"tr", Row}, {"th", Cell}, {"td", Cell}, {"a", Link}};
-  const auto found =
-      std::find_if(std::begin(shown), std::end(shown), [&](const Entry& entry) { return entry.name == name; });
-  return found == std::end(shown) ? Shown::No : found->kind;
+  const auto found = shown.find(name);
+  return found == shown.end() ? Shown::No : found->second;
 }
 
 // Whether an element of that kind may stand directly in one of parent's.
@@ -96,8 +91,7 @@ bool Fits(Shown kind, Shown parent) {
     case Shown::Cell: return parent == Shown::Row;
     case Shown::ListItem: return parent == Shown::List;
     default:
-      return parent != Shown::Table && parent != Shown::TableSection && parent != Shown::Row &&
-             parent != Shown::List;
+      return parent != Shown::Table && parent != Shown::TableSection && parent != Shown::Row && parent != Shown::List;
   }
 }
 
@@ -107,19 +101,19 @@ struct Beyond {
   std::optional<qint64> line;
 };
 
-// The value of an attribute, empty when it is absent.
-QString AttributeOf(const XML_Char** attributes, const char* name) {
+// The value of an attribute, null when it is absent.
+const XML_Char* AttributeOf(const XML_Char** attributes, const char* name) {
   for (const XML_Char** attribute = attributes; *attribute; attribute += 2) {
-    if (std::strcmp(attribute[0], name) == 0) return QString::fromUtf8(attribute[1]);
+    if (std::strcmp(attribute[0], name) == 0) return attribute[1];
   }
-  return {};
+  return nullptr;
 }
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
-// Text with its blanks simplified as it comes, as QString::simplified()
-// would of the whole, in time linear in the text.
-struct SimplifiedText {
+// A title's text with its blanks simplified as it comes, as
+// QString::simplified() would of the whole, in time linear in the text.
+struct TitleText {
   QString text;
   bool blank = false;  // blanks after the last character, kept if more follows
 
@@ -132,6 +126,7 @@ struct SimplifiedText {
       if (std::exchange(blank, false)) text += u' ';
       text += c;
     }
+    if (text.size() > kMaxTitle) throw Beyond{};
   }
 };
 
@@ -146,14 +141,26 @@ class TextRun {
     text_ += text;
   }
 
-  // Checks the run and starts the next one; gives the line of the first
-  // fault, if any.
-  std::optional<qint64> End() {
-    const auto at = FirstFault();
-    const std::optional<qint64> fault = at ? std::optional(LineAt(*at)) : std::nullopt;
+  // Checks the run, then starts the next one.
+  void End() {
+    if (text_.isEmpty()) return;
+    // A word ends where a line may break; the blanks before that place
+    // hang past the end of the line and are not part of it.
+    QTextBoundaryFinder words(QTextBoundaryFinder::Line, text_);
+    for (qsizetype start = 0, next; start < text_.size() && (next = words.toNextBoundary()) >= 0; start = next) {
+      qsizetype end = next;
+      while (end > start && IsBlank(text_[end - 1])) --end;
+      if (end - start > kMaxWord) throw Beyond{LineAt(start + kMaxWord)};
+    }
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text_);
+    for (qsizetype start = 0, next; start < text_.size() && (next = characters.toNextBoundary()) >= 0; start = next) {
+      // Code points: a surrogate pair is one.
+      if (next - start > kMaxCluster && QStringView(text_).sliced(start, next - start).toUcs4().size() > kMaxCluster) {
+        throw Beyond{LineAt(start)};
+      }
+    }
     text_.clear();
     pieces_.clear();
-    return fault;
   }
 
  private:
@@ -161,28 +168,6 @@ class TextRun {
     qsizetype offset;
     qint64 line;
   };
-
-  std::optional<qsizetype> FirstFault() const {
-    if (text_.isEmpty()) return std::nullopt;
-    // A word ends where a line may break; the blanks before that place
-    // hang past the end of the line and are not part of it.
-    QTextBoundaryFinder words(QTextBoundaryFinder::Line, text_);
-    for (qsizetype start = 0, next; start < text_.size() && (next = words.toNextBoundary()) >= 0; start = next) {
-      qsizetype end = next;
-      while (end > start && IsBlank(text_[end - 1])) --end;
-      if (end - start > kMaxWord) return start + kMaxWord;
-    }
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text_);
-    for (qsizetype start = 0, next; start < text_.size() && (next = characters.toNextBoundary()) >= 0;
-         start = next) {
-      // Code points: a surrogate pair is one.
-      if (next - start > kMaxCluster &&
-          QStringView(text_).sliced(start, next - start).toUcs4().size() > kMaxCluster) {
-        return start;
-      }
-    }
-    return std::nullopt;
-  }
 
   qint64 LineAt(qsizetype offset) const {
     auto piece = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
@@ -244,12 +229,12 @@ class RichTextFilter {
       return;
     }
     if (++elements_ > kMaxTopicElements || !Fits(kind, Parent())) throw Beyond{};
-    if (kind != Shown::Inline && kind != Shown::Link) EndRun();
+    if (kind != Shown::Inline && kind != Shown::Link) run_.End();
     QString tag = u'<' + QLatin1String(name);
     QString closer = kind == Shown::Void ? QString() : QStringLiteral("</%1>").arg(QLatin1String(name));
     switch (kind) {
       case Shown::Link:
-        if (const auto context = ContextOfLink(AttributeOf(attributes, "href"))) {
+        if (const auto context = ContextOfLink(QString::fromUtf8(AttributeOf(attributes, "href")))) {
           tag += QStringLiteral(" href=\"#context-%1\"").arg(*context);
         } else {
           tag.clear();
@@ -283,7 +268,7 @@ class RichTextFilter {
     }
     const Open element = std::move(open_.back());
     open_.pop_back();
-    if (element.kind != Shown::Inline && element.kind != Shown::Link) EndRun();
+    if (element.kind != Shown::Inline && element.kind != Shown::Link) run_.End();
     if (element.kind == Shown::Table) {
       finishedCells_ += table_->Count();
       table_.reset();
@@ -312,7 +297,7 @@ class RichTextFilter {
 
   // The topic's rich text, once its last run is checked.
   QString Take() {
-    EndRun();
+    run_.End();
     return std::move(html_);
   }
 
@@ -324,10 +309,6 @@ class RichTextFilter {
 
   Shown Parent() const { return open_.empty() ? Shown::Block : open_.back().kind; }
 
-  void EndRun() {
-    if (const auto line = run_.End()) throw Beyond{line};
-  }
-
   void CheckCells() const {
     if (finishedCells_ + table_->Count() > kMaxTopicCells) throw Beyond{};
   }
@@ -337,7 +318,7 @@ class RichTextFilter {
     QString written;
     qint64 spans[2] = {1, 1};
     for (int i = 0; const char* span : {"colspan", "rowspan"}) {
-      if (const auto value = DecimalNumber<quint32>(AttributeOf(attributes, span))) {
+      if (const auto value = DecimalNumber<quint32>(QString::fromUtf8(AttributeOf(attributes, span)))) {
         written += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(span)).arg(*value);
         spans[i] = std::max<qint64>(*value, 1);
       }
@@ -371,41 +352,37 @@ class RichTextFilter {
 // XHTML's, as the default namespace; a prefixed element is unknown.
 class HelpFileParser {
  public:
-  HelpFileParser(const QString& name, HelpFile& file) : name_(name), file_(file) {
-    parser_ = XML_ParserCreate("UTF-8");
+  explicit HelpFileParser(HelpFile& file) : file_(file), parser_(XML_ParserCreate("UTF-8"), XML_ParserFree) {
     if (!parser_) throw std::bad_alloc();
-    XML_SetUserData(parser_, this);
+    XML_SetUserData(parser_.get(), this);
     XML_SetElementHandler(
-        parser_,
+        parser_.get(),
         [](void* data, const XML_Char* name, const XML_Char** attributes) {
           Guarded(data, [&](HelpFileParser& self) { self.Start(name, attributes); });
         },
         [](void* data, const XML_Char*) { Guarded(data, [](HelpFileParser& self) { self.End(); }); });
-    XML_SetCharacterDataHandler(parser_, [](void* data, const XML_Char* text, int length) {
+    XML_SetCharacterDataHandler(parser_.get(), [](void* data, const XML_Char* text, int length) {
       Guarded(data, [&](HelpFileParser& self) { self.Text(QString::fromUtf8(text, length)); });
     });
     // An internal subset is refused where it starts, before any declaration
     // in it is read: no entity is ever expanded, only the XML entities and
     // numeric references are known. An entity that an outside DTD might
     // declare (that DTD is never read) is refused too.
-    XML_SetStartDoctypeDeclHandler(parser_, [](void* data, const XML_Char*, const XML_Char*, const XML_Char*,
-                                               int internalSubset) {
-      if (internalSubset != 0) Guarded(data, [](HelpFileParser&) { throw Beyond{}; });
-    });
-    XML_SetSkippedEntityHandler(parser_, [](void* data, const XML_Char*, int) {
+    XML_SetStartDoctypeDeclHandler(
+        parser_.get(), [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int internalSubset) {
+          if (internalSubset != 0) Guarded(data, [](HelpFileParser&) { throw Beyond{}; });
+        });
+    XML_SetSkippedEntityHandler(parser_.get(), [](void* data, const XML_Char*, int) {
       Guarded(data, [](HelpFileParser&) { throw Beyond{}; });
     });
-    XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
+    XML_SetParamEntityParsing(parser_.get(), XML_PARAM_ENTITY_PARSING_NEVER);
   }
-  ~HelpFileParser() { XML_ParserFree(parser_); }
-  HelpFileParser(const HelpFileParser&) = delete;
-  HelpFileParser& operator=(const HelpFileParser&) = delete;
 
   void Parse(const QByteArray& content) {
-    const XML_Status status = XML_Parse(parser_, content.constData(), static_cast<int>(content.size()), XML_TRUE);
+    const XML_Status status = XML_Parse(parser_.get(), content.constData(), static_cast<int>(content.size()), XML_TRUE);
     if (stop_) std::rethrow_exception(stop_);
     if (status != XML_STATUS_OK) {
-      if (XML_GetErrorCode(parser_) == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
+      if (XML_GetErrorCode(parser_.get()) == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
       throw Malformed(Line());
     }
     file_.caption_ = std::move(caption_.text);
@@ -417,15 +394,14 @@ class HelpFileParser {
   enum class Stage { Title, InTitle, Body };
   struct Topic {
     quint32 context = 0;
-    std::size_t depth = 0;       // nesting depth of the <section>
-    std::size_t titleDepth = 0;  // nesting depth of its <h1>
+    std::size_t depth = 0;  // nesting depth of the <section>; its <h1> is one deeper
     Stage stage = Stage::Title;
-    SimplifiedText title;
+    TitleText title;
     RichTextFilter body;
   };
 
-  HelpError Malformed(qint64 line) const { return HelpError(message::Malformed(name_, line)); }
-  qint64 Line() const { return static_cast<qint64>(XML_GetCurrentLineNumber(parser_)); }
+  HelpError Malformed(qint64 line) const { return HelpError(message::Malformed(file_.name_, line)); }
+  qint64 Line() const { return static_cast<qint64>(XML_GetCurrentLineNumber(parser_.get())); }
 
   // Runs a handler's work; a failure stops the parser and is thrown once
   // XML_Parse returns, never through expat's frames.
@@ -437,10 +413,10 @@ class HelpFileParser {
       work(self);
     } catch (const Beyond& beyond) {
       self.stop_ = std::make_exception_ptr(self.Malformed(beyond.line.value_or(self.Line())));
-      XML_StopParser(self.parser_, XML_FALSE);
+      XML_StopParser(self.parser_.get(), XML_FALSE);
     } catch (...) {
       self.stop_ = std::current_exception();
-      XML_StopParser(self.parser_, XML_FALSE);
+      XML_StopParser(self.parser_.get(), XML_FALSE);
     }
   }
 
@@ -448,16 +424,13 @@ class HelpFileParser {
     const std::string_view element(rawName);
     if ((open_.empty() && element != "html") || open_.size() >= kMaxNesting) throw Beyond{};
     // The default namespace may be XHTML's, and no other.
-    for (const XML_Char** attribute = attributes; *attribute; attribute += 2) {
-      if (std::strcmp(attribute[0], "xmlns") == 0 && std::strcmp(attribute[1], "http://www.w3.org/1999/xhtml") != 0) {
-        throw Beyond{};
-      }
-    }
+    const XML_Char* space = AttributeOf(attributes, "xmlns");
+    if (space && std::strcmp(space, "http://www.w3.org/1999/xhtml") != 0) throw Beyond{};
     const Role parent = open_.empty() ? Role::Other : open_.back();
     open_.push_back(element == "head" ? Role::Head
                     : element == "title" && parent == Role::Head ? Role::Caption
                                                                  : Role::Other);
-    const QString id = AttributeOf(attributes, "id");
+    const QString id = QString::fromUtf8(AttributeOf(attributes, "id"));
     if (element == "section" && id.startsWith(u"context-")) {
       const auto context = ContextOfId(id);
       if (!context || topic_ || file_.topics_.contains(*context)) throw Beyond{};
@@ -467,7 +440,6 @@ class HelpFileParser {
     } else if (topic_ && topic_->stage == Stage::Title) {
       if (element != "h1") throw Beyond{};
       topic_->stage = Stage::InTitle;
-      topic_->titleDepth = open_.size();
     } else if (topic_ && topic_->stage == Stage::Body) {
       topic_->body.Start(element, attributes);
     }
@@ -478,7 +450,7 @@ class HelpFileParser {
       if (topic_->stage != Stage::Body) throw Beyond{};
       file_.topics_.insert(topic_->context, {std::move(topic_->title.text), topic_->body.Take()});
       topic_.reset();
-    } else if (topic_ && topic_->stage == Stage::InTitle && open_.size() == topic_->titleDepth) {
+    } else if (topic_ && topic_->stage == Stage::InTitle && open_.size() == topic_->depth + 1) {
       if (topic_->title.text.isEmpty()) throw Beyond{};
       topic_->stage = Stage::Body;
     } else if (topic_ && topic_->stage == Stage::Body) {
@@ -491,23 +463,20 @@ class HelpFileParser {
     if (!topic_) {
       if (open_.back() != Role::Caption) return;
       caption_.Append(text);
-      if (caption_.text.size() > kMaxTitle) throw Beyond{};
     } else if (topic_->stage == Stage::Title) {
       if (!std::all_of(text.begin(), text.end(), IsBlank)) throw Beyond{};
     } else if (topic_->stage == Stage::InTitle) {
       topic_->title.Append(text);
-      if (topic_->title.text.size() > kMaxTitle) throw Beyond{};
     } else {
       topic_->body.Text(text, Line());
     }
   }
 
-  const QString& name_;
   HelpFile& file_;
-  XML_Parser parser_ = nullptr;
+  std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser_;
   std::vector<Role> open_;  // the open elements, outermost first
   std::unique_ptr<Topic> topic_;
-  SimplifiedText caption_;
+  TitleText caption_;
   std::exception_ptr stop_;
 };
 
@@ -515,7 +484,7 @@ HelpFile HelpFile::Parse(const QByteArray& content, const QString& name) {
   if (!content.isValidUtf8()) throw HelpError(message::NotUtf8(name));
   HelpFile file;
   file.name_ = name;
-  HelpFileParser(name, file).Parse(content);
+  HelpFileParser(file).Parse(content);
   return file;
 }
 

@@ -17,24 +17,22 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
-#include <exception>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 namespace tessolo::help {
 
 // A failure of the viewer. Its message is the French text that the window
 // shows in place of a topic.
-class HelpError : public std::exception {
+class HelpError : public std::runtime_error {
  public:
-  explicit HelpError(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+  explicit HelpError(QString message) : std::runtime_error(message.toStdString()), message_(std::move(message)) {}
 
   const QString& Message() const noexcept { return message_; }
-  const char* what() const noexcept override { return utf8_.constData(); }
 
  private:
   QString message_;
-  QByteArray utf8_;
 };
 
 // The viewer's messages; file is the help file's name as it was asked for.
@@ -101,10 +99,8 @@ inline constexpr qint64 kMaxCluster = 32;
 inline constexpr qint64 kMaxTitle = 200;
 
 struct HelpTopic {
-  // The text of the topic's <h1>, blanks simplified.
-  QString Title;
-  // The rest of the topic: the reader's canonical rich text of it.
-  QString Body;
+  QString Title;  // the text of its <h1>, blanks simplified
+  QString Body;   // the rest: the reader's canonical rich text of it
 };
 
 class HelpFile {
@@ -117,7 +113,6 @@ class HelpFile {
   // Throws HelpError, whose message says why the file cannot be shown.
   static HelpFile Load(const QString& path, const QString& name);
 
-  const QString& Name() const noexcept { return name_; }
   // The file's <head><title>, blanks simplified, or empty.
   const QString& Caption() const noexcept { return caption_; }
   // The topic of a context; throws HelpError when the file has none.

@@ -4,12 +4,11 @@
 
 #include "help_request.h"
 
-#include <QFile>
-#include <cstdio>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
-#include <filesystem>
+#include <cstdio>
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include "tessolo/help_command.h"
@@ -30,24 +29,18 @@ HelpRequest ParseArguments(const QStringList& arguments) {
 }
 
 QString FindHelpFile(const QString& name, const QString& programDir) {
-  namespace fs = std::filesystem;
   if (name.isEmpty() || name.contains(u'/') || name.contains(QChar(0)) || name == u"." || name == u"..") {
     throw HelpError(message::NotAFileName(name));
   }
-  const fs::path file(QFile::encodeName(name).toStdString());
-  const fs::path program(QFile::encodeName(programDir).toStdString());
-  std::vector<fs::path> folders = {program, program / TESSOLO_HELP_DATA_FROM_PROGRAM};
+  QStringList folders = {programDir, programDir + QStringLiteral("/" TESSOLO_HELP_DATA_FROM_PROGRAM)};
   for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-    folders.push_back(fs::path(QFile::encodeName(data).toStdString()) / "tessolo");
+    folders << data + QStringLiteral("/tessolo");
   }
-  for (const fs::path& folder : folders) {
-    std::error_code error;
+  for (const QString& folder : folders) {
     // A folder of that name is passed over; a file that is there but
     // cannot be read is taken, and reading it says why.
-    const fs::path candidate = fs::canonical(folder / file, error);
-    if (!error && !fs::is_directory(candidate, error)) {
-      return QFile::decodeName(QByteArray::fromStdString(candidate.string()));
-    }
+    const QFileInfo candidate(QFileInfo(QDir(folder), name).canonicalFilePath());
+    if (candidate.exists() && !candidate.isDir()) return candidate.filePath();
   }
   throw HelpError(message::FileNotFound(name));
 }
@@ -71,25 +64,21 @@ QString MessageOf(std::exception_ptr failure) {
 HelpPage TopicPage(std::shared_ptr<const HelpFile> file, quint32 context) {
   try {
     const HelpTopic& topic = file->Topic(context);
-    HelpPage page;
-    page.Caption = file->Caption().isEmpty() ? QStringLiteral("Aide") : file->Caption();
-    page.Title = topic.Title;
-    page.Body = topic.Body;
-    page.IsTopic = true;
-    page.File = std::move(file);
-    return page;
+    return {.Caption = file->Caption().isEmpty() ? QStringLiteral("Aide") : file->Caption(),
+            .Title = topic.Title,
+            .Body = topic.Body,
+            .IsTopic = true,
+            .File = std::move(file)};
   } catch (...) {
     return MessagePage(MessageOf(std::current_exception()));
   }
 }
 
 HelpPage MessagePage(const QString& message) {
-  HelpPage page;
-  page.Caption = QStringLiteral("Aide");
-  page.Title = QStringLiteral("Aide indisponible");
-  page.Body = QStringLiteral("<p>%1</p>").arg(message.toHtmlEscaped());
-  page.Message = message;
-  return page;
+  return {.Caption = QStringLiteral("Aide"),
+          .Title = QStringLiteral("Aide indisponible"),
+          .Body = QStringLiteral("<p>%1</p>").arg(message.toHtmlEscaped()),
+          .Message = message};
 }
 
 }  // namespace tessolo::help

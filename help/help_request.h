@@ -54,10 +54,8 @@ struct HelpPage {
   QString Title;    // the heading above the text
   QString Body;     // rich text
   bool IsTopic = false;
-  // For a message in place of a topic: that message, as plain text.
-  QString Message;
-  // The file the topic comes from, for links to its other topics.
-  std::shared_ptr<const HelpFile> File;
+  QString Message = {};                            // a message in place of a topic, as plain text
+  std::shared_ptr<const HelpFile> File = nullptr;  // the topic's file, for links to its other topics
 };
 
 // The topic of a context of a file already read, or the message that says

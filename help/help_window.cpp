@@ -5,14 +5,15 @@
 #include "help_window.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QScrollBar>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QSize>
 #include <QSizeF>
 #include <QTextDocument>
 #include <QTextObjectInterface>
@@ -64,16 +65,11 @@ HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
   document->setDefaultStyleSheet(QString::fromLatin1(kTopicStyle));
   setDocument(document);
   setOpenLinks(false);
-  setOpenExternalLinks(false);
   setWordWrapMode(QTextOption::WordWrap);
 }
 
-QVariant HelpBrowser::loadResource(int, const QUrl&) { return {}; }
-
 HelpWindow::HelpWindow(HelpPage page, QWidget* parent)
-    : QWidget(parent),
-      title_(new QLabel(this)),
-      text_(new HelpBrowser(this)) {
+    : QWidget(parent), title_(new QLabel(this)), text_(new HelpBrowser(this)) {
   InitHelpResources();
   setWindowIcon(QIcon(QStringLiteral(":/tessolo-help/tessolo-32.png")));
   title_->setObjectName(QStringLiteral("title"));
@@ -97,16 +93,11 @@ HelpWindow::HelpWindow(HelpPage page, QWidget* parent)
   layout->addLayout(buttons);
 
   connect(close, &QPushButton::clicked, this, &QWidget::close);
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, this, &QWidget::close);
+  new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
   connect(text_, &QTextBrowser::anchorClicked, this, &HelpWindow::FollowLink);
 
   // A topic gets room to read; a message needs only a few lines.
-  if (page.IsTopic) {
-    resize(560, 620);
-  } else {
-    resize(480, 200);
-  }
+  resize(page.IsTopic ? QSize(560, 620) : QSize(480, 200));
   ShowPage(std::move(page));
 }
 
@@ -130,9 +121,7 @@ void HelpWindow::FollowLink(const QUrl& link) {
   // Called from Qt's signal dispatch: nothing may leave it as an exception.
   try {
     if (!page_.File || !link.scheme().isEmpty() || !link.path().isEmpty()) return;
-    const auto context = ContextOfId(link.fragment());
-    if (!context) return;
-    ShowPage(TopicPage(page_.File, *context));
+    if (const auto context = ContextOfId(link.fragment())) ShowPage(TopicPage(page_.File, *context));
   } catch (...) {
     // Even the message could not be shown.
     Report(MessageOf(std::current_exception()));

@@ -27,7 +27,7 @@ class HelpBrowser : public QTextBrowser {
  public:
   explicit HelpBrowser(QWidget* parent = nullptr);
 
-  QVariant loadResource(int type, const QUrl& name) override;
+  QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 
 class HelpWindow : public QWidget {

@@ -10,13 +10,10 @@
 // window showed the viewer's message instead, or when it could not be
 // shown at all.
 #include <QApplication>
-#include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStringList>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -71,12 +68,6 @@ void CatchQuitSignals() {
   ::sigaction(SIGALRM, &action, nullptr);
 }
 
-// Qt's fatal message during start-up, that it cannot open a display or set
-// up its platform: reported in French, and the viewer ends with exit code 1
-// right there. Qt's own (English) notes on the way are held back until
-// start-up is over, and dropped if it fails.
-void ReportNoDisplay() { Report(message::NoDisplay()); }
-
 int Run(int argc, char* argv[]) {
   // The four arguments are the viewer's, checked here; Qt sees the
   // program's name only, so that none of them is taken for a Qt option.
@@ -92,8 +83,7 @@ int Run(int argc, char* argv[]) {
     request = ParseArguments(arguments);
     if (request.Command != HELP_CONTEXT) throw HelpError(message::UnsupportedCommand(request.Command));
     // Looked up first in the viewer's own folder.
-    path = FindHelpFile(request.File, QFile::decodeName(QByteArray::fromStdString(
-                                          std::filesystem::canonical("/proc/self/exe").parent_path().string())));
+    path = FindHelpFile(request.File, QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
   } catch (...) {
     failure = MessageOf(std::current_exception());
   }
@@ -107,7 +97,11 @@ int Run(int argc, char* argv[]) {
     }
   }
 
-  qtsupport::BeginStartup(ReportNoDisplay, qtsupport::TStartupNotes::kHoldBack);
+  // Qt's fatal message during start-up, that it cannot open a display or
+  // set up its platform: reported in French, and the viewer ends with exit
+  // code 1 right there. Qt's own (English) notes on the way are held back
+  // until start-up is over, and dropped if it fails.
+  qtsupport::BeginStartup([] { Report(message::NoDisplay()); }, qtsupport::TStartupNotes::kHoldBack);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication application(qtArgc, qtArgv);

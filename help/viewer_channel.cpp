@@ -18,14 +18,12 @@
 
 namespace tessolo::help {
 
-namespace {
 // "4294967295\n": the longest request.
 constexpr qint64 kMaxRequest = 11;
-}  // namespace
 
 std::unique_ptr<ViewerChannel> ViewerChannel::Of(const QString& file) {
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-  if (runtime.isEmpty() || !runtime.startsWith('/')) return nullptr;
+  if (!runtime.startsWith('/')) return nullptr;
   const QByteArray id = QCryptographicHash::hash(file.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
   return std::unique_ptr<ViewerChannel>(new ViewerChannel(
       QDir(QFile::decodeName(runtime)).filePath(QStringLiteral("tessolo-help-") + QString::fromLatin1(id))));
