@@ -15,32 +15,15 @@
 
 #include <sys/stat.h>
 
+#include "runtime_folder.h"
 #include "viewer_channel.h"
 
 using namespace tessolo::help;
 using Claim = ViewerChannel::Claim;
 
+using tessolo::help::test::RuntimeFolder;
+
 namespace {
-
-// A runtime folder of the test's own, as $XDG_RUNTIME_DIR.
-class RuntimeFolder {
- public:
-  RuntimeFolder() : previous_(qgetenv("XDG_RUNTIME_DIR")) {
-    ::chmod(QFile::encodeName(dir_.path()).constData(), 0700);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path()));
-  }
-  ~RuntimeFolder() {
-    if (previous_.isEmpty()) {
-      qunsetenv("XDG_RUNTIME_DIR");
-    } else {
-      qputenv("XDG_RUNTIME_DIR", previous_);
-    }
-  }
-
- private:
-  QTemporaryDir dir_;
-  QByteArray previous_;
-};
 
 const QString kFile = QStringLiteral("/usr/share/tessolo/Tessolo.hlp");
 

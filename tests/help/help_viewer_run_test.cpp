@@ -15,31 +15,12 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include "runtime_folder.h"
 #include "viewer_channel.h"
 
+using tessolo::help::test::RuntimeFolder;
+
 namespace {
-
-// Each test's own runtime folder: no viewer that runs elsewhere for the
-// user takes the test's requests.
-class RuntimeFolder {
- public:
-  RuntimeFolder() {
-    ::chmod(QFile::encodeName(dir_.path()).constData(), 0700);
-    previous_ = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path()));
-  }
-  ~RuntimeFolder() {
-    if (previous_.isEmpty()) {
-      qunsetenv("XDG_RUNTIME_DIR");
-    } else {
-      qputenv("XDG_RUNTIME_DIR", previous_);
-    }
-  }
-
- private:
-  QTemporaryDir dir_;
-  QByteArray previous_;
-};
 
 // Starts a viewer from an empty folder: nothing there may matter.
 std::unique_ptr<QProcess> StartViewer(const QString& viewer, const QStringList& arguments,
