@@ -172,7 +172,6 @@ int RunTessolo(int argc, char** argv, const TStartupSeams& seams) {
   char* const programPath = argc > 0 ? argv[0] : const_cast<char*>("tessolo");
   ResetFloatingPoint();
   TCalculator calculator;
-  calculator.SetDecimalMark(ReadDecimalMark());
   programPathForReports = programPath;
   qtsupport::BeginStartup(ReportNoDisplay, qtsupport::TStartupNotes::kPassOn);
 
@@ -189,6 +188,8 @@ int RunTessolo(int argc, char** argv, const TStartupSeams& seams) {
       qtsupport::EndStartup();
       return *ended;
     }
+    // The window runs: the value lines take the locale's decimal separator.
+    calculator.SetDecimalMark(ReadDecimalMark());
     for (const QString& argument : arguments) qtArguments.push_back(argument.toUtf8());
     for (QByteArray& argument : qtArguments) qtArgv.push_back(argument.data());
     qtArgv.push_back(nullptr);
