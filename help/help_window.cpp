@@ -7,7 +7,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
@@ -21,9 +20,7 @@
 #include <exception>
 #include <utility>
 
-// The viewer's resources live in its static library: they are brought in
-// by name, outside any namespace.
-static void InitHelpResources() { Q_INIT_RESOURCE(help); }
+#include "tessolo/qt_support.h"
 
 namespace tessolo::help {
 
@@ -70,8 +67,7 @@ HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
 
 HelpWindow::HelpWindow(HelpPage page, QWidget* parent)
     : QWidget(parent), title_(new QLabel(this)), text_(new HelpBrowser(this)) {
-  InitHelpResources();
-  setWindowIcon(QIcon(QStringLiteral(":/tessolo-help/tessolo-32.png")));
+  setWindowIcon(qtsupport::ProgramIcon());
   title_->setObjectName(QStringLiteral("title"));
   title_->setTextFormat(Qt::PlainText);
   title_->setWordWrap(true);

@@ -5,6 +5,8 @@
 #include "tessolo/qt_support.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -17,7 +19,18 @@
 #include <cstdlib>
 #include <utility>
 
+// The icon lives in the library's resources, which a program linking the
+// library statically registers by name, outside any namespace.
+static void RegisterIcon() { Q_INIT_RESOURCE(program_icon); }
+
 namespace tessolo::qtsupport {
+
+QIcon ProgramIcon() {
+  RegisterIcon();
+  QIcon icon;
+  for (const QFileInfo& image : QDir(QStringLiteral(":/MAINICON")).entryInfoList()) icon.addFile(image.filePath());
+  return icon;
+}
 
 bool InstallFrenchQtTexts(QCoreApplication& application) {
   auto* translator = new QTranslator(&application);

@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QProcess>
 #include <QScreen>
 #include <QWidget>
@@ -21,10 +20,6 @@
 #ifndef TESSOLO_HELPER_FROM_PROGRAM
 #error "TESSOLO_HELPER_FROM_PROGRAM: the helper folder relative to the program's folder"
 #endif
-
-// The icon lives in the library's resources, which a program linking the
-// library statically must register itself.
-static void RegisterResources() { Q_INIT_RESOURCE(tessolo); }
 
 namespace tessolo {
 
@@ -62,12 +57,7 @@ bool ShowHelp(const QString& viewer, const QStringList& arguments) {
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv),
       helpLauncher_(ShowHelp) {
-  RegisterResources();
-  // MAINICON holds the icon in several sizes: the title bar, the task bar and
-  // the task switcher each take the one that fits.
-  QIcon icon;
-  for (const QFileInfo& image : QDir(QStringLiteral(":/MAINICON")).entryInfoList()) icon.addFile(image.filePath());
-  setWindowIcon(icon);
+  setWindowIcon(qtsupport::ProgramIcon());
   // Set explicitly, the font stays whatever font a platform theme offers.
   setFont(DefaultFont());
   qtsupport::InstallFrenchQtTexts(*this);

@@ -15,7 +15,7 @@
 
 #include "error_dialog.h"
 #include "tessolo/failure_report.h"
-#include "text_conversion.h"
+#include "tessolo/text_conversion.h"
 
 namespace tessolo {
 

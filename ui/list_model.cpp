@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "tessolo/failures.h"
-#include "text_conversion.h"
+#include "tessolo/text_conversion.h"
 
 namespace tessolo {
 

@@ -23,7 +23,7 @@
 #include "tessolo/float_control.h"
 #include "tessolo/version_text.h"
 #include "tessolo/qt_support.h"
-#include "text_conversion.h"
+#include "tessolo/text_conversion.h"
 #include "tessolo1.h"
 
 namespace tessolo {

@@ -17,7 +17,7 @@
 #include "menu_bar_style.h"
 #include "tessolo/decimal_mark.h"
 #include "tessolo/qt_support.h"
-#include "text_conversion.h"
+#include "tessolo/text_conversion.h"
 
 namespace tessolo {
 

@@ -35,7 +35,7 @@
 #include "form_fixture.h"
 #include "tessolo/calculator.h"
 #include "tessolo1.h"
-#include "text_conversion.h"
+#include "tessolo/text_conversion.h"
 
 using namespace tessolo;
 

@@ -3,10 +3,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // What the window and the help viewer both need of Qt, done one way for
-// both: Qt's own texts in French, Qt's fatal message during start-up, and
-// the placement of a window once the window manager has framed it.
+// both: Qt's own texts in French, Qt's fatal message during start-up, the
+// placement of a window once the window manager has framed it, and the
+// program's icon.
 #pragma once
 
+#include <QIcon>
 #include <QMargins>
 #include <QObject>
 #include <functional>
@@ -21,6 +23,10 @@ namespace tessolo::qtsupport {
 // dialogs, the edit line's context menu), from Qt's translation folder;
 // gives whether it was there. The translator belongs to the application.
 bool InstallFrenchQtTexts(QCoreApplication& application);
+
+// The program's icon in several sizes: the title bar, the task bar and the
+// task switcher each take the one that fits.
+QIcon ProgramIcon();
 
 // What becomes of Qt's messages other than the fatal one while start-up
 // runs: passed on to the handler that was installed before, or held back

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "text_conversion.h"
+#include "tessolo/text_conversion.h"
 
 #include "tessolo/windows1252.h"
 
