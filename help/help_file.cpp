@@ -23,41 +23,6 @@
 
 namespace tessolo::help {
 
-namespace message {
-namespace {
-QString About(const QString& file, const char* text) {
-  return QStringLiteral("Le fichier d'aide « %1 » %2").arg(file, QString::fromUtf8(text));
-}
-}  // namespace
-QString FileNotFound(const QString& f) { return About(f, "est introuvable dans les dossiers de données de Tessolo."); }
-QString NotAFileName(const QString& f) {
-  return About(f, "n'est pas un nom de fichier : l'aide affiche le fichier installé avec Tessolo, donné par son "
-                  "seul nom, sans dossier.");
-}
-QString AccessDenied(const QString& f) { return About(f, "ne peut pas être lu : la permission de le lire est refusée."); }
-QString NotRegular(const QString& f) { return About(f, "ne peut pas être lu : ce n'est pas un fichier ordinaire."); }
-QString FileUnreadable(const QString& f) { return About(f, "ne peut pas être lu."); }
-QString FileTooLarge(const QString& f) {
-  return About(f, "est trop volumineux (plus de %1 Mo).").arg(kMaxHelpFileSize / (1024 * 1024));
-}
-QString NotUtf8(const QString& f) { return About(f, "n'est pas codé en UTF-8."); }
-QString Malformed(const QString& f, qint64 line) { return About(f, "est mal formé (ligne %1).").arg(line); }
-QString NoTopic(const QString& f, quint32 context) {
-  return About(f, "ne contient pas de rubrique pour le contexte %1.").arg(context);
-}
-QString BadArguments() {
-  return QStringLiteral("Arguments incorrects. Utilisation : tessolo-help <fenêtre> <fichier> <commande> <contexte>, "
-                        "où la fenêtre, la commande et le contexte sont des nombres entiers.");
-}
-QString UnsupportedCommand(quint32 command) {
-  return QStringLiteral("La commande d'aide %1 n'est pas prise en charge : seule la commande 1, qui affiche la "
-                        "rubrique d'un contexte, l'est.").arg(command);
-}
-QString OutOfMemory() { return QStringLiteral("La mémoire manque pour afficher l'aide."); }
-QString Unexpected() { return QStringLiteral("Une erreur inattendue empêche d'afficher l'aide."); }
-QString NoDisplay() { return QStringLiteral("L'aide ne peut pas s'afficher : aucun écran n'est disponible."); }
-}  // namespace message
-
 namespace {
 
 // How an element the viewer shows takes part in the layout. Rows, table
@@ -111,24 +76,12 @@ const XML_Char* AttributeOf(const XML_Char** attributes, const char* name) {
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
-// A title's text with its blanks simplified as it comes, as
-// QString::simplified() would of the whole, in time linear in the text.
-struct TitleText {
-  QString text;
-  bool blank = false;  // blanks after the last character, kept if more follows
-
-  void Append(QStringView more) {
-    for (const QChar c : more) {
-      if (c.isSpace()) {
-        blank = !text.isEmpty();
-        continue;
-      }
-      if (std::exchange(blank, false)) text += u' ';
-      text += c;
-    }
-    if (text.size() > kMaxTitle) throw Beyond{};
-  }
-};
+// A title's text, its blanks simplified; malformed beyond kMaxTitle.
+QString TitleOf(const QString& text) {
+  QString title = text.simplified();
+  if (title.size() > kMaxTitle) throw Beyond{};
+  return title;
+}
 
 // Guards the text of one run of inline content, a paragraph as the
 // browser lays it out: no word longer than kMaxWord, no character longer
@@ -385,7 +338,6 @@ class HelpFileParser {
       if (XML_GetErrorCode(parser_.get()) == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
       throw Malformed(Line());
     }
-    file_.caption_ = std::move(caption_.text);
   }
 
  private:
@@ -396,7 +348,7 @@ class HelpFileParser {
     quint32 context = 0;
     std::size_t depth = 0;  // nesting depth of the <section>; its <h1> is one deeper
     Stage stage = Stage::Title;
-    TitleText title;
+    QString title;  // as read, until its </h1>
     RichTextFilter body;
   };
 
@@ -428,7 +380,7 @@ class HelpFileParser {
     if (space && std::strcmp(space, "http://www.w3.org/1999/xhtml") != 0) throw Beyond{};
     const Role parent = open_.empty() ? Role::Other : open_.back();
     open_.push_back(element == "head" ? Role::Head
-                    : element == "title" && parent == Role::Head ? Role::Caption
+                    : element == "title" && parent == Role::Head && !topic_ ? Role::Caption
                                                                  : Role::Other);
     const QString id = QString::fromUtf8(AttributeOf(attributes, "id"));
     if (element == "section" && id.startsWith(u"context-")) {
@@ -446,12 +398,16 @@ class HelpFileParser {
   }
 
   void End() {
+    // Simplified once the title is read; the caption of several titles
+    // once each, which is linear, as the caption before is short.
+    if (open_.back() == Role::Caption) file_.caption_ = TitleOf(file_.caption_);
     if (topic_ && open_.size() == topic_->depth) {
       if (topic_->stage != Stage::Body) throw Beyond{};
-      file_.topics_.insert(topic_->context, {std::move(topic_->title.text), topic_->body.Take()});
+      file_.topics_.insert(topic_->context, {std::move(topic_->title), topic_->body.Take()});
       topic_.reset();
     } else if (topic_ && topic_->stage == Stage::InTitle && open_.size() == topic_->depth + 1) {
-      if (topic_->title.text.isEmpty()) throw Beyond{};
+      topic_->title = TitleOf(topic_->title);
+      if (topic_->title.isEmpty()) throw Beyond{};
       topic_->stage = Stage::Body;
     } else if (topic_ && topic_->stage == Stage::Body) {
       topic_->body.End();
@@ -461,12 +417,11 @@ class HelpFileParser {
 
   void Text(const QString& text) {
     if (!topic_) {
-      if (open_.back() != Role::Caption) return;
-      caption_.Append(text);
+      if (open_.back() == Role::Caption) file_.caption_ += text;
     } else if (topic_->stage == Stage::Title) {
       if (!std::all_of(text.begin(), text.end(), IsBlank)) throw Beyond{};
     } else if (topic_->stage == Stage::InTitle) {
-      topic_->title.Append(text);
+      topic_->title += text;
     } else {
       topic_->body.Text(text, Line());
     }
@@ -476,7 +431,6 @@ class HelpFileParser {
   std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser_;
   std::vector<Role> open_;  // the open elements, outermost first
   std::unique_ptr<Topic> topic_;
-  TitleText caption_;
   std::exception_ptr stop_;
 };
 
@@ -529,16 +483,6 @@ QList<quint32> HelpFile::Contexts() const {
   QList<quint32> contexts = topics_.keys();
   std::sort(contexts.begin(), contexts.end());
   return contexts;
-}
-
-std::optional<quint32> ContextOfId(QStringView id) {
-  if (!id.startsWith(u"context-")) return std::nullopt;
-  return DecimalNumber<quint32>(id.sliced(8));
-}
-
-std::optional<quint32> ContextOfLink(QStringView href) {
-  if (!href.startsWith(u'#')) return std::nullopt;
-  return ContextOfId(href.sliced(1));
 }
 
 }  // namespace tessolo::help

@@ -2,14 +2,12 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The help file: HTML written as well-formed XML, UTF-8, one <section
-// id="context-N"> per topic whose first element is its <h1> title. The
-// reader keeps a fixed set of formatting elements of each topic in a fixed
-// structure (rows in tables, cells in rows, items in lists), so that no
-// script, image, style sheet or outside link ever reaches the window, and
-// holds every topic within bounds that keep its layout quick, whatever the
-// file holds. The browser is given the canonical rich text that the reader
-// writes of what it accepted, nothing of the file itself.
+// The help file: well-formed XHTML in UTF-8, one <section id="context-N">
+// per topic, its <h1> title first. The reader keeps a fixed set of
+// formatting elements in a fixed structure (rows in tables, cells in rows,
+// items in lists), within bounds that keep the layout quick, and gives the
+// browser a canonical rich text of what it accepted: no script, image,
+// style sheet or outside link, nothing of the file itself.
 #pragma once
 
 #include <QByteArray>
@@ -19,38 +17,62 @@
 #include <QtGlobal>
 #include <limits>
 #include <optional>
-#include <stdexcept>
+
+#include "tessolo/failures.h"
+#include "tessolo/text_conversion.h"
 
 namespace tessolo::help {
 
-// A failure of the viewer. Its message is the French text that the window
-// shows in place of a topic.
-class HelpError : public std::runtime_error {
+// A failure of the viewer, one of the program's own kinds: its message is
+// the French text that the window shows in place of a topic.
+class HelpError : public Exception {
  public:
-  explicit HelpError(QString message) : std::runtime_error(message.toStdString()), message_(std::move(message)) {}
-
-  const QString& Message() const noexcept { return message_; }
-
- private:
-  QString message_;
+  explicit HelpError(const QString& message) : Exception(ToWindows1252(message)) {}
+  const char* ClassName() const noexcept override { return "EHelpError"; }
 };
+
+// The largest help file the viewer reads.
+inline constexpr qint64 kMaxHelpFileSize = 4 * 1024 * 1024;
 
 // The viewer's messages; file is the help file's name as it was asked for.
 namespace message {
-QString FileNotFound(const QString& file);
-QString NotAFileName(const QString& file);
-QString AccessDenied(const QString& file);
-QString NotRegular(const QString& file);
-QString FileUnreadable(const QString& file);
-QString FileTooLarge(const QString& file);
-QString NotUtf8(const QString& file);
-QString Malformed(const QString& file, qint64 line);
-QString NoTopic(const QString& file, quint32 context);
-QString BadArguments();
-QString UnsupportedCommand(quint32 command);
-QString OutOfMemory();
-QString Unexpected();
-QString NoDisplay();
+// The help file's name, then what the message says of it.
+inline QString About(const QString& file, const char* text) {
+  return QStringLiteral("Le fichier d'aide « %1 » %2").arg(file, QString::fromUtf8(text));
+}
+inline QString FileNotFound(const QString& f) {
+  return About(f, "est introuvable dans les dossiers de données de Tessolo.");
+}
+inline QString NotAFileName(const QString& f) {
+  return About(f, "n'est pas un nom de fichier : l'aide affiche le fichier installé avec Tessolo, donné par son "
+                  "seul nom, sans dossier.");
+}
+inline QString AccessDenied(const QString& f) {
+  return About(f, "ne peut pas être lu : la permission de le lire est refusée.");
+}
+inline QString NotRegular(const QString& f) {
+  return About(f, "ne peut pas être lu : ce n'est pas un fichier ordinaire.");
+}
+inline QString FileUnreadable(const QString& f) { return About(f, "ne peut pas être lu."); }
+inline QString FileTooLarge(const QString& f) {
+  return About(f, "est trop volumineux (plus de %1 Mo).").arg(kMaxHelpFileSize / (1024 * 1024));
+}
+inline QString NotUtf8(const QString& f) { return About(f, "n'est pas codé en UTF-8."); }
+inline QString Malformed(const QString& f, qint64 line) { return About(f, "est mal formé (ligne %1).").arg(line); }
+inline QString NoTopic(const QString& f, quint32 context) {
+  return About(f, "ne contient pas de rubrique pour le contexte %1.").arg(context);
+}
+inline QString BadArguments() {
+  return QStringLiteral("Arguments incorrects. Utilisation : tessolo-help <fenêtre> <fichier> <commande> <contexte>, "
+                        "où la fenêtre, la commande et le contexte sont des nombres entiers.");
+}
+inline QString UnsupportedCommand(quint32 command) {
+  return QStringLiteral("La commande d'aide %1 n'est pas prise en charge : seule la commande 1, qui affiche la "
+                        "rubrique d'un contexte, l'est.").arg(command);
+}
+inline QString OutOfMemory() { return QStringLiteral("La mémoire manque pour afficher l'aide."); }
+inline QString Unexpected() { return QStringLiteral("Une erreur inattendue empêche d'afficher l'aide."); }
+inline QString NoDisplay() { return QStringLiteral("L'aide ne peut pas s'afficher : aucun écran n'est disponible."); }
 }  // namespace message
 
 // A whole number in canonical decimal: digits only, no sign, no blank, no
@@ -58,19 +80,12 @@ QString NoDisplay();
 // the viewer: its arguments, its requests, the contexts of its files.
 template <typename Number>
 std::optional<Number> DecimalNumber(QStringView digits) {
-  if (digits.isEmpty() || (digits.size() > 1 && digits.front() == u'0')) return std::nullopt;
-  constexpr Number kMax = std::numeric_limits<Number>::max();
-  Number value = 0;
-  for (const QChar c : digits) {
-    const char16_t digit = c.unicode() - u'0';
-    if (digit > 9 || value > (kMax - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  return value;
+  bool ok = false;
+  const qulonglong value = digits.toULongLong(&ok);
+  // Written back, the number must give the same text.
+  if (!ok || value > std::numeric_limits<Number>::max() || QString::number(value) != digits) return std::nullopt;
+  return static_cast<Number>(value);
 }
-
-// The largest help file the viewer reads.
-inline constexpr qint64 kMaxHelpFileSize = 4 * 1024 * 1024;
 
 // Bounds of a help file. The browser's layout takes time that grows faster
 // than the text for each of these (with the depth of nesting, exponentially
@@ -130,7 +145,11 @@ class HelpFile {
 
 // The context of a topic id "context-N" or of a link "#context-N"; nothing
 // for any other text.
-std::optional<quint32> ContextOfId(QStringView id);
-std::optional<quint32> ContextOfLink(QStringView href);
+inline std::optional<quint32> ContextOfId(QStringView id) {
+  return id.startsWith(u"context-") ? DecimalNumber<quint32>(id.sliced(8)) : std::nullopt;
+}
+inline std::optional<quint32> ContextOfLink(QStringView href) {
+  return href.startsWith(u'#') ? ContextOfId(href.sliced(1)) : std::nullopt;
+}
 
 }  // namespace tessolo::help

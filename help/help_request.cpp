@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cstdio>
-#include <new>
 #include <utility>
 
+#include "tessolo/failure_report.h"
 #include "tessolo/help_command.h"
 
 #ifndef TESSOLO_HELP_DATA_FROM_PROGRAM
@@ -50,15 +50,13 @@ void Report(const QString& message) {
 }
 
 QString MessageOf(std::exception_ptr failure) {
-  try {
-    std::rethrow_exception(std::move(failure));
-  } catch (const HelpError& error) {
-    return error.Message();
-  } catch (const std::bad_alloc&) {
-    return message::OutOfMemory();
-  } catch (...) {
-    return message::Unexpected();
+  const TFailureDescription description = DescribeFailure(std::move(failure));
+  switch (description.origin) {
+    case TFailureOrigin::kTessolo: return FromWindows1252(*description.message);
+    case TFailureOrigin::kOutOfMemory: return message::OutOfMemory();
+    case TFailureOrigin::kForeign: break;
   }
+  return message::Unexpected();
 }
 
 HelpPage TopicPage(std::shared_ptr<const HelpFile> file, quint32 context) {

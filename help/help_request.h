@@ -18,8 +18,7 @@ namespace tessolo::help {
 
 // tessolo-help <owner> <file> <command> <context>
 struct HelpRequest {
-  // The native id of the window that asked, 0 for none. The viewer lives on
-  // its own and uses it for nothing.
+  // The asking window's native id, 0 for none; the viewer lives on its own.
   quint64 Owner = 0;
   QString File;
   quint32 Command = 0;
@@ -31,18 +30,16 @@ struct HelpRequest {
 // the file is not empty. Throws HelpError.
 HelpRequest ParseArguments(const QStringList& arguments);
 
-// The help file installed with the viewer, by its bare name: found in the
-// viewer's own data folders, first relative to programDir (the help file
-// beside the program in the build tree, then the installed data folder:
-// libexec/tessolo -> share/tessolo), then in the "tessolo" folder of each
-// of the user's and the system's data folders (the XDG base directories).
-// Gives the path with its links resolved. Throws HelpError when the name
-// is a path (or "." or "..") and when no folder holds it. Installed data
-// is as trusted as the program itself: who owns the file does not matter.
+// The installed help file of that bare name, its links resolved: beside
+// the viewer in programDir (the build tree), in the data folder installed
+// relative to it (libexec/tessolo -> share/tessolo), then in "tessolo" in
+// the XDG data folders. Throws HelpError for a path, "." or "..", and when
+// no folder holds the name. Installed data is trusted, whoever owns it.
 QString FindHelpFile(const QString& name, const QString& programDir);
 
-// The French message for a failure: a HelpError's own, the lack of memory,
-// or an unexpected error.
+// The French message for a failure, as the program describes it: the
+// message of one of its own (a HelpError's, for one), or the viewer's words
+// for the lack of memory and for anything else.
 QString MessageOf(std::exception_ptr failure);
 
 // Writes a message of the viewer on stderr, after the viewer's name.

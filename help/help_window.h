@@ -39,9 +39,8 @@ class HelpWindow : public QWidget {
   // Shows a page at the top of its text.
   void ShowPage(HelpPage page);
   const HelpPage& Page() const noexcept { return page_; }
-  // Shows a page asked for by another process, and brings the window to
-  // the front: restored if minimised, raised, and activated as far as the
-  // window system lets a program that has no input of its own do so.
+  // Shows a page that another viewer handed over, the window restored,
+  // raised and activated as far as the window system lets it.
   void Present(HelpPage page);
 
  private:

@@ -29,7 +29,7 @@ std::unique_ptr<ViewerChannel> ViewerChannel::Of(const QString& file) {
       QDir(QFile::decodeName(runtime)).filePath(QStringLiteral("tessolo-help-") + QString::fromLatin1(id))));
 }
 
-ViewerChannel::ViewerChannel(QString path) : path_(std::move(path)), lock_(path_ + QStringLiteral(".lock")) {
+ViewerChannel::ViewerChannel(QString path) : path_(std::move(path)), lock_(path_ + kLockSuffix) {
   // A lock is stale when the viewer that took it ended, however recently.
   lock_.setStaleLockTime(0);
 }

@@ -3,18 +3,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // One viewer per help file and user: the first viewer of a file holds a
-// lock (QLockFile) and listens on a local socket (QLocalServer), both in
-// the user's private runtime folder $XDG_RUNTIME_DIR, named after the
-// file's resolved path. A viewer started on a file that another shows hands
-// its context over and ends. A request is the context in decimal and a
-// line break; the answer is "1" when the topic is shown, "0" when the
-// viewer's message is shown in its place.
+// lock (QLockFile) and listens on a local socket (QLocalServer) in the
+// user's private $XDG_RUNTIME_DIR, both named after the file's resolved
+// path; the next ones hand it their context and end. A request is the
+// context in decimal and a line break; the answer "1" when the topic is
+// shown, "0" when the viewer's message takes its place.
 #pragma once
 
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -50,9 +50,12 @@ class ViewerChannel : public QObject {
   static constexpr int kSilentMs = 1000;
 
   const QString& SocketPath() const noexcept { return path_; }
+  // The socket's and the lock's files.
+  QStringList Files() const { return {path_, path_ + kLockSuffix}; }
 
  private:
   explicit ViewerChannel(QString path);
+  static constexpr QLatin1StringView kLockSuffix{".lock"};
   void Answer(QLocalSocket& client);
 
   QString path_;

@@ -44,11 +44,13 @@ TFailureDescription DescribeFailure(std::exception_ptr failure) {
   } catch (const Exception& caught) {
     description.className = caught.ClassName();
     description.message = caught.Message();
+    description.origin = TFailureOrigin::kTessolo;
   } catch (const std::bad_alloc&) {
     // Its message fits the string's inline buffer: made once, it took no memory.
     static const EOutOfMemory kOutOfMemory;
     description.className = kOutOfMemory.ClassName();
     description.message = kOutOfMemory.Message();
+    description.origin = TFailureOrigin::kOutOfMemory;
   } catch (const std::exception& caught) {
     Demangle(&typeid(caught), description);
     description.message = caught.what();

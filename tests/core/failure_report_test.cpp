@@ -23,15 +23,19 @@ TEST(DescribeFailure, KindsAndMessages) {
   const TFailureDescription zero = Describe(EZeroDivide());
   EXPECT_EQ(zero.className, "EZeroDivide");
   EXPECT_EQ(zero.message, "Division flottante par z\xE9ro");
+  EXPECT_EQ(zero.origin, TFailureOrigin::kTessolo);
   const TFailureDescription memory = Describe(std::bad_alloc());
   EXPECT_EQ(memory.className, "EOutOfMemory");
   EXPECT_EQ(memory.message, "Plus de m\xE9moire");
+  EXPECT_EQ(memory.origin, TFailureOrigin::kOutOfMemory);
   const TFailureDescription runtime = Describe(std::runtime_error("no display"));
   EXPECT_EQ(runtime.className, "std::runtime_error");
   EXPECT_EQ(runtime.message, "no display");
+  EXPECT_EQ(runtime.origin, TFailureOrigin::kForeign);
   const TFailureDescription other = Describe(42);
   EXPECT_EQ(other.className, "int");
   EXPECT_FALSE(other.message.has_value());
+  EXPECT_EQ(other.origin, TFailureOrigin::kForeign);
 }
 
 TEST(FailureText, AlwaysOnePeriodMore) {

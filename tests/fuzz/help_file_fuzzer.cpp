@@ -105,8 +105,9 @@ bool RunOne(const std::uint8_t* data, std::size_t size) {
   try {
     if (content.size() > kMaxHelpFileSize) throw HelpError(message::FileTooLarge(kName));
     file = std::make_shared<const HelpFile>(HelpFile::Parse(content, kName));
-  } catch (const HelpError& failure) {
-    if (!IsContentMessage(failure.Message(), content)) Fail("not a message about the file", failure.Message());
+  } catch (const HelpError&) {
+    const QString message = MessageOf(std::current_exception());
+    if (!IsContentMessage(message, content)) Fail("not a message about the file", message);
     return false;
   }
   const QList<quint32> contexts = file->Contexts();

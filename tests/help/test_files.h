@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "help_file.h"
+#include "help_request.h"
 
 namespace tessolo::help::test {
 
@@ -35,8 +36,8 @@ template <typename Code>
 QString FailureOf(Code&& code) {
   try {
     code();
-  } catch (const HelpError& failure) {
-    return failure.Message();
+  } catch (const HelpError&) {
+    return MessageOf(std::current_exception());
   }
   return {};
 }

@@ -15,6 +15,14 @@
 
 namespace tessolo {
 
+// Where a failure comes from, for a front end that words some of them its
+// own way.
+enum class TFailureOrigin {
+  kTessolo,      // an Exception: one of the program's own, its message for the user
+  kOutOfMemory,  // std::bad_alloc, described as EOutOfMemory
+  kForeign,      // anything else
+};
+
 // What a report says of a failure: the name of its class and, for failures
 // that carry one, its message. The views point into the failure, which the
 // description keeps, into texts of the program, or into the description's
@@ -26,6 +34,7 @@ struct TFailureDescription {
 
   std::string_view className;
   std::optional<std::string_view> message;
+  TFailureOrigin origin = TFailureOrigin::kForeign;
   // What the views point into.
   std::exception_ptr failure;
   std::shared_ptr<const char> demangledName;
