@@ -9,7 +9,6 @@
 #include <optional>
 #include <span>
 
-
 namespace tessolo {
 
 // The exit codes of tessolo-console.

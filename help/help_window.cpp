@@ -116,8 +116,8 @@ void HelpWindow::Present(HelpPage page) {
 void HelpWindow::FollowLink(const QUrl& link) {
   // Called from Qt's signal dispatch: nothing may leave it as an exception.
   try {
-    if (!page_.File || !link.scheme().isEmpty() || !link.path().isEmpty()) return;
-    if (const auto context = ContextOfId(link.fragment())) ShowPage(TopicPage(page_.File, *context));
+    if (!page_.File) return;
+    if (const auto context = ContextOfLink(link.toString())) ShowPage(TopicPage(page_.File, *context));
   } catch (...) {
     // Even the message could not be shown.
     Report(MessageOf(std::current_exception()));

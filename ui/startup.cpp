@@ -21,9 +21,9 @@
 #include "tessolo/decimal_mark.h"
 #include "tessolo/failures.h"
 #include "tessolo/float_control.h"
-#include "tessolo/version_text.h"
 #include "tessolo/qt_support.h"
 #include "tessolo/text_conversion.h"
+#include "tessolo/version_text.h"
 #include "tessolo1.h"
 
 namespace tessolo {
@@ -54,7 +54,6 @@ bool IsOneOf(const auto& names, const QString& name) {
 }
 
 constexpr const char kUsageText[] =  // UTF-8
-
     "Utilisation : tessolo [OPTION]...\n"
     "Ouvre la fenêtre de Tessolo : une ligne de saisie où l'on tape une expression,\n"
     "qu'Entrée calcule, et le journal des calculs en dessous.\n"

@@ -6,14 +6,11 @@
 // others hand their context over and get the answer; what a client sends
 // that is no request, or nothing at all, holds the viewer up in no way.
 #include <QLocalSocket>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "runtime_folder.h"
 #include "viewer_channel.h"
@@ -62,12 +59,11 @@ class HelpChannelTest : public QObject {
 
  private slots:
   void NoRuntimeFolderNoChannel() {
-    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    RuntimeFolder runtime;  // puts the variable back as it was
     qunsetenv("XDG_RUNTIME_DIR");
     QVERIFY(!ViewerChannel::Of(kFile));
     qputenv("XDG_RUNTIME_DIR", "relative");
     QVERIFY(!ViewerChannel::Of(kFile));
-    qputenv("XDG_RUNTIME_DIR", previous);
   }
 
   // The socket and its lock are in the runtime folder, the socket for the

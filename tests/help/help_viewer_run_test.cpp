@@ -13,7 +13,6 @@
 #include <memory>
 
 #include <signal.h>
-#include <sys/stat.h>
 
 #include "runtime_folder.h"
 #include "viewer_channel.h"
@@ -35,12 +34,13 @@ std::unique_ptr<QProcess> StartViewer(const QString& viewer, const QStringList& 
 
 const QString kBuilt = QStringLiteral(TESSOLO_BUILT_VIEWER);
 
-// The channel's socket of the built viewer's help file, once a viewer
-// listens there.
-QString BuiltChannel() {
-  const QString file = QFileInfo(QFileInfo(kBuilt).absolutePath() + QStringLiteral("/Tessolo.hlp")).canonicalFilePath();
-  return tessolo::help::ViewerChannel::Of(file)->SocketPath();
+// The built viewer's help file, beside it, as the viewer resolves it.
+QString BuiltHelpFile() {
+  return QFileInfo(QFileInfo(kBuilt).absolutePath() + QStringLiteral("/Tessolo.hlp")).canonicalFilePath();
 }
+
+// The channel's socket of that file, once a viewer listens there.
+QString BuiltChannel() { return tessolo::help::ViewerChannel::Of(BuiltHelpFile())->SocketPath(); }
 
 // The built viewer on its help file, once it listens on its channel.
 std::unique_ptr<QProcess> StartServingViewer(const QTemporaryDir& elsewhere) {
@@ -187,8 +187,7 @@ class HelpViewerRunTest : public QObject {
   void QuitSignalWhileBusy() {
     RuntimeFolder runtime;
     QTemporaryDir elsewhere;
-    const QString file = QFileInfo(QFileInfo(kBuilt).absolutePath() + QStringLiteral("/Tessolo.hlp")).canonicalFilePath();
-    const auto silent = tessolo::help::ViewerChannel::Of(file);
+    const auto silent = tessolo::help::ViewerChannel::Of(BuiltHelpFile());
     QCOMPARE(silent->ClaimOrHandOver(1), tessolo::help::ViewerChannel::Claim::kServe);
     const auto viewer = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
     QVERIFY(viewer->waitForStarted(10000));

@@ -51,29 +51,28 @@ TEST_F(StartupDeathTest, AfterStartupTheFatalMessageIsQtsOwn) {
       testing::KilledBySignal(SIGABRT), "^late failure\n$");
 }
 
-TEST_F(StartupDeathTest, NotesPassedOnAtOnce) {
-  EXPECT_EXIT(
-      {
-        BeginStartup(ReportNoDisplay, TStartupNotes::kPassOn);
-        qWarning("a note");
-        std::fputs("start-up over\n", stderr);
-        EndStartup();
-        std::exit(0);
-      },
-      testing::ExitedWithCode(0), "^a note\nstart-up over\n$");
-}
-
-TEST_F(StartupDeathTest, NotesHeldBackUntilStartupEnds) {
-  EXPECT_EXIT(
-      {
-        BeginStartup(ReportNoDisplay, TStartupNotes::kHoldBack);
-        qWarning("a note");
-        std::fputs("start-up over\n", stderr);
-        EndStartup();
-        qWarning("a later note");
-        std::exit(0);
-      },
-      testing::ExitedWithCode(0), "^start-up over\na note\na later note\n$");
+// A note during start-up goes out at once, or once start-up is over; a
+// note after it, at once either way.
+TEST_F(StartupDeathTest, NotesPassedOnOrHeldBack) {
+  const struct {
+    TStartupNotes notes;
+    const char* output;
+  } cases[] = {
+      {TStartupNotes::kPassOn, "^a note\nstart-up over\na later note\n$"},
+      {TStartupNotes::kHoldBack, "^start-up over\na note\na later note\n$"},
+  };
+  for (const auto& each : cases) {
+    EXPECT_EXIT(
+        {
+          BeginStartup(ReportNoDisplay, each.notes);
+          qWarning("a note");
+          std::fputs("start-up over\n", stderr);
+          EndStartup();
+          qWarning("a later note");
+          std::exit(0);
+        },
+        testing::ExitedWithCode(0), each.output);
+  }
 }
 
 TEST_F(StartupDeathTest, HeldNotesDroppedWhenStartupFails) {
