@@ -353,7 +353,14 @@ class HelpFileParser {
   };
 
   HelpError Malformed(qint64 line) const { return HelpError(message::Malformed(file_.name_, line)); }
-  qint64 Line() const { return static_cast<qint64>(XML_GetCurrentLineNumber(parser_.get())); }
+  qint64 Line() const {
+    // Expat 2.9 deprecates the line number of XML_Size for one of 64 bits.
+#if XML_MAJOR_VERSION * 100 + XML_MINOR_VERSION >= 209
+    return static_cast<qint64>(XML_GetCurrentLineNumber64(parser_.get()));
+#else
+    return static_cast<qint64>(XML_GetCurrentLineNumber(parser_.get()));
+#endif
+  }
 
   // Runs a handler's work; a failure stops the parser and is thrown once
   // XML_Parse returns, never through expat's frames.
