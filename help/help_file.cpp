@@ -76,6 +76,24 @@ const XML_Char* AttributeOf(const XML_Char** attributes, const char* name) {
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
+// The browser's rich text takes the paragraph separator and the marks of a
+// frame's start and end (U+2029, U+FDD0, U+FDD1) for the edges of
+// paragraphs wherever they stand: each would start a paragraph, in a list
+// an item, that no bound counts (10,000 in a list item: 3.3 s). Its layout
+// takes the object replacement character (U+FFFC) for an inline object,
+// each laid out on its own, that shows nothing. Text from a file holds
+// none: malformed at the line of the first one.
+void RefuseStructure(QStringView text, qint64 line) {
+  for (const QChar c : text) {
+    if (c == u'\n') {
+      ++line;
+    } else if (c == QChar::ParagraphSeparator || c == u'\uFDD0' || c == u'\uFDD1' ||
+               c == QChar::ObjectReplacementCharacter) {
+      throw Beyond{line};
+    }
+  }
+}
+
 // A title's text, its blanks simplified; malformed beyond kMaxTitle.
 QString TitleOf(const QString& text) {
   QString title = text.simplified();
@@ -131,6 +149,53 @@ class TextRun {
 
   QString text_;
   std::vector<Piece> pieces_;
+};
+
+// The runs of a topic's text that the layout shapes each on its own: it
+// starts one at each change of script (200,000 letters of Latin and
+// Cyrillic in turn, in a table: 4.1 s) and of writing direction, at each
+// bidirectional control, and at each number among right-to-left letters.
+class ScriptRuns {
+ public:
+  // The runs that the text starts, read after the text before it.
+  qint64 Count(QStringView text) {
+    qint64 runs = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      char32_t c = text[i].unicode();
+      if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        ++i;
+      }
+      Direction direction = direction_;
+      switch (QChar::direction(c)) {
+        case QChar::DirL: direction = Direction::LeftToRight; break;
+        case QChar::DirR:
+        case QChar::DirAL: direction = Direction::RightToLeft; break;
+        case QChar::DirEN:
+        case QChar::DirAN:
+          if (direction_ != Direction::LeftToRight) direction = Direction::Number;
+          break;
+        case QChar::DirLRE: case QChar::DirRLE: case QChar::DirLRO: case QChar::DirRLO: case QChar::DirPDF:
+        case QChar::DirLRI: case QChar::DirRLI: case QChar::DirFSI: case QChar::DirPDI: ++runs; break;
+        default: break;
+      }
+      if (direction != direction_) {
+        ++runs;
+        direction_ = direction;
+      }
+      // Common and inherited characters take the script around them.
+      if (const QChar::Script script = QChar::script(c); script > QChar::Script_Common && script != script_) {
+        ++runs;
+        script_ = script;
+      }
+    }
+    return runs;
+  }
+
+ private:
+  enum class Direction { LeftToRight, RightToLeft, Number };
+  Direction direction_ = Direction::LeftToRight;
+  QChar::Script script_ = QChar::Script_Latin;
 };
 
 // The cells of a table as the browser lays them out: a grid of its rows
@@ -241,8 +306,12 @@ class RichTextFilter {
       return;
     }
     text_ += text.size();
-    // Each line of preformatted text is laid out as a line break.
-    if (pre_ > 0) elements_ += text.count(u'\n');
+    // Each line of preformatted text is laid out as a line break, whether a
+    // line feed or a line separator (U+2028, a blank elsewhere) ends it,
+    // and each of its tabs as a run of its own (blanks elsewhere). Each run
+    // the layout shapes on its own counts as an element.
+    if (pre_ > 0) elements_ += text.count(u'\n') + text.count(QChar::LineSeparator) + text.count(u'\t');
+    elements_ += runs_.Count(text);
     if (text_ > kMaxTopicText || elements_ > kMaxTopicElements) throw Beyond{};
     run_.Append(text, line);
     html_ += text.toString().toHtmlEscaped();
@@ -294,6 +363,7 @@ class RichTextFilter {
   qint64 finishedCells_ = 0;         // the cells of the tables already closed
   std::vector<qint64> listItems_;    // the items of each open list
   TextRun run_;
+  ScriptRuns runs_;
 };
 
 }  // namespace
@@ -353,7 +423,14 @@ class HelpFileParser {
   };
 
   HelpError Malformed(qint64 line) const { return HelpError(message::Malformed(file_.name_, line)); }
-  qint64 Line() const { return static_cast<qint64>(XML_GetCurrentLineNumber(parser_.get())); }
+  qint64 Line() const {
+    // Expat 2.9 deprecates the line number of XML_Size for one of 64 bits.
+#if XML_MAJOR_VERSION * 100 + XML_MINOR_VERSION >= 209
+    return static_cast<qint64>(XML_GetCurrentLineNumber64(parser_.get()));
+#else
+    return static_cast<qint64>(XML_GetCurrentLineNumber(parser_.get()));
+#endif
+  }
 
   // Runs a handler's work; a failure stops the parser and is thrown once
   // XML_Parse returns, never through expat's frames.
@@ -416,6 +493,7 @@ class HelpFileParser {
   }
 
   void Text(const QString& text) {
+    RefuseStructure(text, Line());
     if (!topic_) {
       if (open_.back() == Role::Caption) file_.caption_ += text;
     } else if (topic_->stage == Stage::Title) {

@@ -98,7 +98,8 @@ inline constexpr int kMaxNesting = 64;
 // each table as a grid of its rows by its widest row, the columns that cells
 // spanning several rows push aside included. A table holds no table.
 inline constexpr qint64 kMaxTopicCells = 2500;
-// Elements shown in a topic, each line of a <pre> counted as a line break.
+// Elements shown in a topic, each line of a <pre> counted as a line break
+// and each run of text that the layout shapes on its own as one.
 inline constexpr qint64 kMaxTopicElements = 10000;
 // Items of one list.
 inline constexpr qint64 kMaxListItems = 1000;

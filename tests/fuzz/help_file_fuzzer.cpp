@@ -82,6 +82,7 @@ void CheckDocument(const QTextDocument& document) {
   qint64 lines = 0;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     lines += block.text().count(QChar::LineSeparator) + 1;
+    if (block.text().contains(QChar::ObjectReplacementCharacter)) Fail("an object in the document", block.text());
     if (QTextList* list = block.textList(); list && !lists.contains(list)) {
       lists.insert(list);
       if (list->count() > kMaxListItems) Fail("list items beyond the bound", QString::number(list->count()));

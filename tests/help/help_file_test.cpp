@@ -369,6 +369,75 @@ class HelpFileTest : public QObject {
              message::Malformed(QStringLiteral("x.hlp"), 3 + kMaxTopicElements));
   }
 
+  // The characters that the browser's rich text takes for structure: a
+  // paragraph separator, a frame's mark or an object replacement character
+  // is malformed at its line, wherever it stands (10,000 paragraph
+  // separators in a list item made as many items: 3.3 s); a line separator
+  // is a line of a <pre>, a blank elsewhere; the runs that the layout
+  // shapes each on its own are counted.
+  void StructureCharacters_data() {
+    QTest::addColumn<QString>("body");  // from the file's third line
+    QTest::addColumn<int>("line");      // 0: the topic is shown
+    const auto topic = [](const QString& content) {
+      return QStringLiteral("<section id=\"context-1\"><h1>T</h1>\n") + content + QStringLiteral("</section>");
+    };
+    const QString paragraph(QChar::ParagraphSeparator), line(QChar::LineSeparator);
+    QTest::newRow("paragraph separators in an item")
+        << topic(QStringLiteral("<ul><li>a\nb") + paragraph.repeated(10000) + QStringLiteral("</li></ul>")) << 5;
+    QTest::newRow("paragraph separator as a reference") << topic(QStringLiteral("<p>a\n\n&#x2029;</p>")) << 6;
+    QTest::newRow("frame start after lines of text") << topic(QStringLiteral("<p>a\nb\nc\uFDD0</p>")) << 6;
+    QTest::newRow("frame end in a cell") << topic(QStringLiteral("<table><tr><td>\n&#64977;</td></tr></table>")) << 5;
+    QTest::newRow("in a title") << QStringLiteral("<section id=\"context-1\"><h1>T&#x2029;</h1></section>") << 3;
+    QTest::newRow("outside the topics") << QStringLiteral("<p>\n\uFDD1</p>") + topic({}) << 4;
+    // Not characters of XML at all.
+    QTest::newRow("vertical tab") << topic(QStringLiteral("<p>&#11;</p>")) << 4;
+    QTest::newRow("form feed") << topic(QStringLiteral("<p>\f</p>")) << 4;
+    // Line feeds and line separators together: the <pre> and 9,999 lines.
+    QTest::newRow("pre lines of both kinds")
+        << topic(QStringLiteral("<pre>") + QString(5000, u'\n') + line.repeated(4999) + QStringLiteral("</pre>")) << 0;
+    QTest::newRow("pre lines beyond the bound")
+        << topic(QStringLiteral("<pre>") + QString(5000, u'\n') + line.repeated(5000) + QStringLiteral("</pre>"))
+        << 5004;
+    QTest::newRow("line separators outside a pre")
+        << topic(QStringLiteral("<p>") + line.repeated(kMaxTopicElements + 1) + QStringLiteral("</p>")) << 0;
+    QTest::newRow("object replacement character") << topic(QStringLiteral("<p>a\n\uFFFC</p>")) << 5;
+    QTest::newRow("object replacement character as a reference")
+        << topic(QStringLiteral("<ul><li>a</li>\n<li>&#xFFFC;</li></ul>")) << 5;
+    QTest::newRow("next line and zero-width space") << topic(QStringLiteral("<p>a\u0085b&#x200B;c</p>")) << 0;
+    // What the layout shapes on its own counts as an element: the <p> or
+    // the <pre>, then each tab of the <pre>, each change of script or
+    // direction, each bidirectional control.
+    const auto within = [&](const char* element, const QString& unit, qint64 times) {
+      return topic(QStringLiteral("<%1>").arg(QLatin1String(element)) + unit.repeated(times) +
+                   QStringLiteral("</%1>").arg(QLatin1String(element)));
+    };
+    QTest::newRow("tabs in a pre") << within("pre", QStringLiteral("x\t"), kMaxTopicElements - 1) << 0;
+    QTest::newRow("tabs in a pre beyond the bound") << within("pre", QStringLiteral("x\t"), kMaxTopicElements) << 4;
+    QTest::newRow("tabs elsewhere") << within("p", QStringLiteral("x\t"), kMaxTopicElements) << 0;
+    // Latin then Cyrillic: two runs for each but the first.
+    QTest::newRow("changes of script") << within("p", QStringLiteral("a\u0431 "), kMaxTopicElements / 2) << 0;
+    QTest::newRow("changes of script beyond the bound")
+        << within("p", QStringLiteral("a\u0431 "), kMaxTopicElements / 2 + 1) << 4;
+    // Hebrew, then a number: a run each, and one for the script.
+    QTest::newRow("numbers in right-to-left text")
+        << within("p", QStringLiteral("\u05D0""1 "), kMaxTopicElements / 2 - 1) << 0;
+    QTest::newRow("numbers in right-to-left text beyond the bound")
+        << within("p", QStringLiteral("\u05D0""1 "), kMaxTopicElements / 2) << 4;
+    QTest::newRow("numbers among latin letters") << within("p", QStringLiteral("a1 "), kMaxTopicElements) << 0;
+    QTest::newRow("bidirectional controls")
+        << within("p", QStringLiteral("\u2067x\u2069 "), kMaxTopicElements / 2) << 4;
+  }
+  void StructureCharacters() {
+    QFETCH(QString, body);
+    QFETCH(int, line);
+    if (line == 0) {
+      QVERIFY(!HelpFile::Parse(HelpDocument(body), QStringLiteral("x.hlp")).Topic(1).Body.isEmpty());
+    } else {
+      QCOMPARE(FailureOf([&] { HelpFile::Parse(HelpDocument(body), QStringLiteral("x.hlp")); }),
+               message::Malformed(QStringLiteral("x.hlp"), line));
+    }
+  }
+
   // A word beyond the bound is reported at the line where it stands, not
   // where its paragraph ends.
   void LongWordReportedAtItsLine() {
