@@ -69,6 +69,11 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 }  // namespace
 
 void BeginStartup(void (*report)(), TStartupNotes notes) {
+  // GTK's platform theme initialises GTK inside the process, and GTK then
+  // registers an accessible application of its own, empty, beside Qt's: a
+  // screen reader would list the program twice. GTK leaves its bridge out
+  // when NO_AT_BRIDGE is set before it starts; Qt's bridge ignores it.
+  qputenv("NO_AT_BRIDGE", "1");
   reportFatal = report;
   startupNotes = notes;
   startingUp = true;

@@ -38,7 +38,10 @@ enum class TStartupNotes { kPassOn, kHoldBack };
 // message calls report, which tells the user in French, and the process
 // ends right there with exit code 1: nothing unwinds through Qt's frames.
 // Call it before the application object is made. Every other message, and
-// every message after start-up, goes to the handler installed before.
+// every message after start-up, goes to the handler installed before. It
+// also keeps GTK, which a platform theme may start inside the process, from
+// putting a second accessible application of the program on the
+// accessibility bus.
 void BeginStartup(void (*report)(), TStartupNotes notes);
 // Start-up is over: the notes held back go to standard error.
 void EndStartup();
