@@ -6,8 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStringList>
@@ -106,9 +107,14 @@ bool TFramePlacement::eventFilter(QObject* watched, QEvent* event) {
 
 void TFramePlacement::Run() {
   if (framed_ || !window_.isVisible()) return;
+  // On Wayland the compositor places the window and its size is that of its
+  // contents. A title bar lies outside them: the compositor's, or Qt's own
+  // where the compositor draws none (its frame margins then); neither
+  // counts, and there is nothing more to wait for.
+  const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
   const QWindow* window = window_.windowHandle();
-  const QMargins frame = window != nullptr ? window->frameMargins() : QMargins();
-  framed_ = !frame.isNull();
+  const QMargins frame = window != nullptr && !wayland ? window->frameMargins() : QMargins();
+  framed_ = wayland || !frame.isNull();
   place_(frame);
 }
 

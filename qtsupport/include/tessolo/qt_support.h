@@ -51,8 +51,9 @@ void EndStartup();
 // framed, some moves and resizes after it was shown, and there is none
 // without a window manager. place(frame) runs from the event loop after
 // each show, move and resize of the visible window, with its frame margins
-// (null while it has no frame), until it ran with a frame. The placement
-// belongs to the window.
+// (null while it has no frame), until it ran with a frame. On Wayland it
+// runs once, with null margins: a size there is that of the contents,
+// whoever draws the title bar. The placement belongs to the window.
 class TFramePlacement final : public QObject {
  public:
   using Place = std::function<void(const QMargins& frame)>;
