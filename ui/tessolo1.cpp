@@ -25,7 +25,9 @@ TTessolo* Tessolo = nullptr;
 
 namespace {
 
-// Place and outer size of the window, frame, title bar and menu bar included.
+// Place and outer size of the window, frame, title bar and menu bar included;
+// on Wayland, where the compositor places windows, the size of its contents
+// (menu bar included), the title bar outside them.
 constexpr QPoint kPlace(194, 223);
 constexpr QSize kOuterSize(509, 310);
 // The layout's measures hold at this text height; the components follow the
