@@ -23,6 +23,9 @@ class Scenario:
 
 
 DARK_GNOME = {"XDG_CURRENT_DESKTOP": "GNOME", "GTK_THEME": "Adwaita:dark"}
+# Qt's GTK platform theme, as GNOME's sessions load it: it starts GTK inside
+# the process, whose own accessibility bridge must stay out.
+GTK_THEME = {"QT_QPA_PLATFORMTHEME": "gtk3"}
 
 SCENARIOS = {
     "window": Scenario(scenario_window, ["window.png"]),
@@ -39,12 +42,12 @@ SCENARIOS = {
     "context_menu": Scenario(scenario_context_menu, [], Options(events=["object:state-changed:showing"])),
     "menu_keyboard": Scenario(scenario_menu_keyboard, []),
     "dialog_centre": Scenario(scenario_dialog_centre, [], Options(window_manager=True)),
-    "help_single": Scenario(scenario_help_single, [], Options(window_manager=True)),
+    "help_single": Scenario(scenario_help_single, [], Options(window_manager=True, env=GTK_THEME)),
     "dark_theme": Scenario(scenario_dark_theme, [], Options(env=DARK_GNOME)),
     "dialog_destroyed": Scenario(scenario_dialog_destroyed, []),
     "screen_reader": Scenario(scenario_screen_reader,
                               ["screen-reader-dialog-1.png", "screen-reader-dialog-2.png",
                                "screen-reader-box.png"],
-                              Options(window_manager=True, screen_reader=True)),
+                              Options(window_manager=True, screen_reader=True, env=GTK_THEME)),
     "paste": Scenario(scenario_paste, ["paste-box.png"]),
 }
