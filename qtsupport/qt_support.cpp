@@ -110,12 +110,12 @@ void TFramePlacement::Run() {
   // On Wayland the compositor places the window and its size is that of its
   // contents. A title bar lies outside them: the compositor's, or Qt's own
   // where the compositor draws none (its frame margins then); neither
-  // counts, and there is nothing more to wait for.
+  // counts.
   const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
   const QWindow* window = window_.windowHandle();
-  const QMargins frame = window != nullptr && !wayland ? window->frameMargins() : QMargins();
-  framed_ = wayland || !frame.isNull();
-  place_(frame);
+  const QMargins frame = window != nullptr ? window->frameMargins() : QMargins();
+  framed_ = !frame.isNull();
+  place_(wayland ? QMargins() : frame, framed_);
 }
 
 }  // namespace tessolo::qtsupport
