@@ -8,7 +8,7 @@ from ..x11_session import Options
 from .calculation import scenario_dialog_destroyed, scenario_errors, scenario_wayland, scenario_window
 from .help_viewer import scenario_help_single
 from .installed import scenario_installed
-from .layout import scenario_dialog_centre, scenario_hidpi, scenario_placement
+from .layout import scenario_dialog_centre, scenario_hidpi, scenario_placement, scenario_wayland_size
 from .menus import scenario_context_menu, scenario_menu_keyboard
 from .paste import scenario_paste
 from .screen_reader import scenario_screen_reader
@@ -34,6 +34,7 @@ SCENARIOS = {
     "installed": Scenario(scenario_installed, ["help-window.png"]),
     "wayland": Scenario(scenario_wayland, ["wayland-window.png", "wayland-error-dialog.png"],
                         Options(platform="wayland")),
+    "wayland_size": Scenario(scenario_wayland_size, [], Options(platform="wayland", client_decorations=True)),
     # Twice the resolution, as a desktop sets it on X11 (192 dpi) and as
     # Qt's own scale factor forces it.
     "hidpi": Scenario(scenario_hidpi, [], Options(screen=(2048, 1536), dpi=192, scale=2)),
