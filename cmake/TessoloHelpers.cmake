@@ -25,6 +25,22 @@ function(tessolo_relative_install_path out from to)
   set(${out} "${relative}" PARENT_SCOPE)
 endfunction()
 
+# tessolo_install_desktop_entry(template program [COMPONENT name]): installs
+# the desktop entry written from template (its name less ".in") into the
+# applications folder at installation, when the prefix is known
+# (`cmake --install --prefix` chooses it), its Exec starting program, a
+# path relative to the prefix or absolute (cmake/TessoloDesktopEntry.cmake).
+function(tessolo_install_desktop_entry template program)
+  cmake_path(GET template STEM LAST_ONLY name)
+  install(CODE "
+    set(TESSOLO_ENTRY_TEMPLATE \"${template}\")
+    set(TESSOLO_ENTRY_OUTPUT \"${CMAKE_CURRENT_BINARY_DIR}/${name}\")
+    set(TESSOLO_ENTRY_PROGRAM \"${program}\")
+    set(TESSOLO_ENTRY_DESTINATION \"${CMAKE_INSTALL_DATADIR}/applications\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/TessoloDesktopEntry.cmake\")
+    " ${ARGN})
+endfunction()
+
 # tessolo_gtest(name SOURCES a.cpp ... LIBS lib ... [ENVIRONMENT VAR=value ...])
 function(tessolo_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})

@@ -6,8 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStringList>
@@ -69,6 +70,11 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 }  // namespace
 
 void BeginStartup(void (*report)(), TStartupNotes notes) {
+  // GTK's platform theme initialises GTK inside the process, and GTK then
+  // registers an accessible application of its own, empty, beside Qt's: a
+  // screen reader would list the program twice. GTK leaves its bridge out
+  // when NO_AT_BRIDGE is set before it starts; Qt's bridge ignores it.
+  qputenv("NO_AT_BRIDGE", "1");
   reportFatal = report;
   startupNotes = notes;
   startingUp = true;
@@ -101,10 +107,15 @@ bool TFramePlacement::eventFilter(QObject* watched, QEvent* event) {
 
 void TFramePlacement::Run() {
   if (framed_ || !window_.isVisible()) return;
+  // On Wayland the compositor places the window and its size is that of its
+  // contents. A title bar lies outside them: the compositor's, or Qt's own
+  // where the compositor draws none (its frame margins then); neither
+  // counts.
+  const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
   const QWindow* window = window_.windowHandle();
   const QMargins frame = window != nullptr ? window->frameMargins() : QMargins();
   framed_ = !frame.isNull();
-  place_(frame);
+  place_(wayland ? QMargins() : frame, framed_);
 }
 
 }  // namespace tessolo::qtsupport

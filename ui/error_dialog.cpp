@@ -90,7 +90,7 @@ TErrorDialog::TErrorDialog(const QString& message)
   connect(OK, &QPushButton::clicked, this, &QDialog::accept);
 
   Centre(QMargins());
-  new qtsupport::TFramePlacement(*this, [this](const QMargins& frame) { Centre(frame); });
+  new qtsupport::TFramePlacement(*this, [this](const QMargins& frame, bool) { Centre(frame); });
 }
 
 // Centred on the screen, not on the main window, by its outer size.

@@ -25,7 +25,9 @@ TTessolo* Tessolo = nullptr;
 
 namespace {
 
-// Place and outer size of the window, frame, title bar and menu bar included.
+// Place and outer size of the window, frame, title bar and menu bar included;
+// on Wayland, where the compositor places windows, the size of its contents
+// (menu bar included), the title bar outside them.
 constexpr QPoint kPlace(194, 223);
 constexpr QSize kOuterSize(509, 310);
 // The layout's measures hold at this text height; the components follow the
@@ -99,10 +101,11 @@ TTessolo::TTessolo(TApplication& application, TCalculator& calculator)
   move(kPlace);
   resize(kOuterSize);
   // The place and size name the outer window: once a window manager has
-  // framed it, the size is taken again less the frame. Without a frame
-  // there is nothing to do.
-  new qtsupport::TFramePlacement(*this, [this](const QMargins& frame) {
-    if (frame.isNull()) return;
+  // framed it, the size is taken again less the frame; on Wayland, once Qt
+  // drew its own title bar, the size of the contents is taken again.
+  // Without a frame there is nothing to do.
+  new qtsupport::TFramePlacement(*this, [this](const QMargins& frame, bool framed) {
+    if (!framed) return;
     resize(kOuterSize.shrunkBy(frame));
     move(kPlace);
   });

@@ -30,6 +30,7 @@ import argparse
 import contextlib
 import fcntl
 import gzip
+import json
 import os
 import re
 import shutil
@@ -67,7 +68,6 @@ MANUAL_PAGES = {f"share/man/{folder}man1/{program}.1.gz": f"man/{folder}{program
 PROGRAMS = ["bin/tessolo", "bin/tessolo-console", "libexec/tessolo/tessolo-help"]
 FROM_SOURCE = {
     "share/tessolo/Tessolo.hlp": "help/Tessolo.hlp",
-    f"share/applications/{APP_ID}.desktop": f"packaging/{APP_ID}.desktop",
     **{icon: f"ui/icons/tessolo-{size}.png" for size, icon in ICONS.items()},
     ICON_SVG: "ui/icons/tessolo.svg",
 }
@@ -75,10 +75,31 @@ FROM_BUILD = {
     METAINFO: f"packaging/{APP_ID}.metainfo.xml",
     **MANUAL_PAGES,
 }
-# The help viewer's desktop entry, written at installation with the
-# viewer's installed path.
-HELP_ENTRY = f"share/applications/{APP_ID}.Help.desktop"
-LAYOUT = PROGRAMS + list(FROM_SOURCE) + list(FROM_BUILD) + [HELP_ENTRY]
+# The desktop entries, written at installation to start the installed
+# programs: {desktop id: (program, class of its windows)}. The ids are the
+# windows' application ids.
+ENTRIES = {f"{APP_ID}.desktop": (PROGRAMS[0], "tessolo"), f"{APP_ID}.Help.desktop": (PROGRAMS[2], "tessolo-help")}
+ENTRY_FILES = {desktop_id: f"share/applications/{desktop_id}" for desktop_id in ENTRIES}
+LAYOUT = PROGRAMS + list(FROM_SOURCE) + list(FROM_BUILD) + list(ENTRY_FILES.values())
+# What GLib, and so a GNOME desktop, makes of desktop entries: for each id
+# given, null when it finds none or refuses it (its program cannot be
+# found), else the entry's file, its program as GLib runs it and the class
+# it matches windows by.
+GLIB_VIEW = """
+import json, sys
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+view = {}
+for desktop_id in sys.argv[1:]:
+    try:
+        info = Gio.DesktopAppInfo.new(desktop_id)
+    except TypeError:  # the constructor gave null
+        info = None
+    view[desktop_id] = info and {"file": info.get_filename(), "wm_class": info.get_startup_wm_class(),
+                                 "program": GLib.shell_parse_argv(info.get_commandline())[1][0]}
+print(json.dumps(view))
+"""
 # What the package holds besides, installed by debhelper from debian/.
 COPYRIGHT = "share/doc/tessolo/copyright"
 PACKAGE_DOCUMENTS = {COPYRIGHT: "debian/copyright"}
@@ -146,7 +167,7 @@ def check_installation(prefix, files, source, build, version, packaged=False):
     svg = ElementTree.parse(os.path.join(prefix, ICON_SVG)).getroot()
     expect(svg.tag == "{http://www.w3.org/2000/svg}svg", f"{ICON_SVG} is not an SVG image")
 
-    desktop_file = os.path.join(prefix, f"share/applications/{APP_ID}.desktop")
+    desktop_file = os.path.join(prefix, ENTRY_FILES[f"{APP_ID}.desktop"])
     metainfo_file = os.path.join(prefix, f"share/metainfo/{APP_ID}.metainfo.xml")
     run(["desktop-file-validate", desktop_file])
     run(["appstreamcli", "validate", "--no-net", metainfo_file])
@@ -156,17 +177,17 @@ def check_installation(prefix, files, source, build, version, packaged=False):
     expect(entry.get("Comment"), "the desktop entry has no Comment")
     expect({"Utility", "Calculator"} <= set(entry.get("Categories", "").split(";")),
            f"the desktop entry's Categories are {entry.get('Categories')!r}")
-    program = entry.get("Exec", "").split(" ")[0]
-    expect(program == "tessolo", f"the desktop entry starts {entry.get('Exec')!r}, expected the program tessolo")
+    # Debian's programs are named bare, as its policy wants; GLib's view of
+    # the others is checked where they were installed (check_found_by_glib).
+    if packaged:
+        expect(entry.get("Exec") == "tessolo", f"the desktop entry starts {entry.get('Exec')!r}, expected tessolo")
     expect(entry.get("Icon") == APP_ID, f"the desktop entry's Icon is {entry.get('Icon')!r}, expected {APP_ID}")
 
     # The help viewer's windows name their entry: it runs the installed
     # viewer, with the program's icon, and stays out of menus.
-    help_file = os.path.join(prefix, HELP_ENTRY)
+    help_file = os.path.join(prefix, ENTRY_FILES[f"{APP_ID}.Help.desktop"])
     run(["desktop-file-validate", help_file])
     help_entry = read_desktop_entry(help_file)
-    expect(help_entry.get("Exec", "").startswith("/") and help_entry.get("Exec", "").endswith("/" + PROGRAMS[2]),
-           f"the help viewer's desktop entry starts {help_entry.get('Exec')!r}, expected the installed viewer")
     expect(help_entry.get("Icon") == APP_ID and help_entry.get("NoDisplay") == "true"
            and help_entry.get("StartupWMClass") == "tessolo-help",
            f"the help viewer's desktop entry is {help_entry}")
@@ -194,6 +215,27 @@ def check_installation(prefix, files, source, build, version, packaged=False):
         with gzip.open(os.path.join(prefix, page), "rt", encoding="utf-8") as text:
             title = next((line for line in text if line.startswith(".TH ")), "")
         expect(f'"Tessolo {version}"' in title, f"{page} is titled {title.strip()!r}, expected version {version}")
+
+
+def check_found_by_glib(prefix):
+    """GLib finds each desktop entry of the installation under prefix by its
+    id, with a PATH that lacks the installation's bin folder (unless that is
+    /usr/bin, on every PATH), and the entry starts the installed program."""
+    search_path = "/usr/bin:/bin"
+    with tempfile.TemporaryDirectory() as home:
+        env = dict(os.environ, PATH=search_path, XDG_DATA_HOME=home, XDG_DATA_DIRS=os.path.join(prefix, "share"))
+        view = json.loads(run(["/usr/bin/python3", "-c", GLIB_VIEW, *ENTRIES], env=env).stdout)
+    for desktop_id, (program, wm_class) in ENTRIES.items():
+        found = view[desktop_id]
+        expect(found is not None, f"GLib finds no desktop entry {desktop_id} under {prefix} with PATH={search_path}")
+        expect(os.path.samefile(found["file"], os.path.join(prefix, ENTRY_FILES[desktop_id])),
+               f"GLib finds {desktop_id} as {found['file']}, not the installed entry")
+        command = shutil.which(found["program"], path=search_path) or found["program"]
+        expect(os.path.exists(command) and os.path.samefile(command, os.path.join(prefix, program)),
+               f"{desktop_id} starts {found['program']!r}, not {os.path.join(prefix, program)}")
+        expect(found["wm_class"] == wm_class, f"{desktop_id} matches windows of class {found['wm_class']!r}, "
+               f"expected {wm_class!r}")
+    print(f"PASS GLib finds the desktop entries under {prefix}, each starting its installed program")
 
 
 def check_console(prefix):
@@ -230,8 +272,11 @@ def test_prefix(args):
     work = tempfile.mkdtemp(prefix="prefix-", dir=args.work)
     # An unusual prefix, then moved: the programs find each other and the help
     # file relative to their own folders, wherever the installation stands.
-    staged = os.path.join(work, "staged", "opt", "tessolo")
+    # The desktop entries name the programs where they were installed, in
+    # quotes since the prefix holds a blank and an apostrophe.
+    staged = os.path.join(work, "staged", "opt", "tessolo d'essai")
     run(["cmake", "--install", args.build, "--prefix", staged])
+    check_found_by_glib(staged)
     prefix = os.path.join(work, "moved here", "préfixe")
     os.makedirs(os.path.dirname(prefix))
     os.rename(staged, prefix)
@@ -389,6 +434,7 @@ def test_package(args):
             paths = sorted(set(paths) | ({os.path.normpath(path) for path in listed} - {"/"}))
             files = [os.path.relpath(path, "/usr") for path in listed if not os.path.isdir(path)]
             check_installation("/usr", files, args.source, args.build, args.version, packaged=True)
+            check_found_by_glib("/usr")
             check_dependencies(fields["Depends"], [os.path.join("/usr", program) for program in PROGRAMS])
             print("PASS layout and dependencies of the installed package")
             check_console("/usr")

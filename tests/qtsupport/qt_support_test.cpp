@@ -109,7 +109,10 @@ std::unique_ptr<QApplication> QtSupportTest::application_;
 TEST_F(QtSupportTest, PlacedOnceTheFrameIsKnown) {
   QWidget window;
   std::vector<QMargins> frames;
-  new TFramePlacement(window, [&frames](const QMargins& frame) { frames.push_back(frame); });
+  new TFramePlacement(window, [&frames](const QMargins& frame, bool framed) {
+    EXPECT_EQ(framed, !frame.isNull());
+    frames.push_back(frame);
+  });
   window.move(10, 10);
   RunPosted();
   EXPECT_TRUE(frames.empty()) << "placed while hidden";
@@ -128,7 +131,10 @@ TEST_F(QtSupportTest, PlacedOnceTheFrameIsKnown) {
 TEST_F(QtSupportTest, UnframedWindowPlacedAfterEachMove) {
   QWidget window(nullptr, Qt::FramelessWindowHint);
   std::vector<QMargins> frames;
-  new TFramePlacement(window, [&frames](const QMargins& frame) { frames.push_back(frame); });
+  new TFramePlacement(window, [&frames](const QMargins& frame, bool framed) {
+    EXPECT_FALSE(framed);
+    frames.push_back(frame);
+  });
   window.show();
   RunPosted();
   ASSERT_FALSE(frames.empty());

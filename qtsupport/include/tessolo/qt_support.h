@@ -38,7 +38,10 @@ enum class TStartupNotes { kPassOn, kHoldBack };
 // message calls report, which tells the user in French, and the process
 // ends right there with exit code 1: nothing unwinds through Qt's frames.
 // Call it before the application object is made. Every other message, and
-// every message after start-up, goes to the handler installed before.
+// every message after start-up, goes to the handler installed before. It
+// also keeps GTK, which a platform theme may start inside the process, from
+// putting a second accessible application of the program on the
+// accessibility bus.
 void BeginStartup(void (*report)(), TStartupNotes notes);
 // Start-up is over: the notes held back go to standard error.
 void EndStartup();
@@ -46,13 +49,16 @@ void EndStartup();
 // Places a top-level window by its outer size, which includes the frame
 // that a window manager adds. That frame is known only once the window is
 // framed, some moves and resizes after it was shown, and there is none
-// without a window manager. place(frame) runs from the event loop after
-// each show, move and resize of the visible window, with its frame margins
-// (null while it has no frame), until it ran with a frame. The placement
-// belongs to the window.
+// without a window manager. place(frame, framed) runs from the event loop
+// after each show, move and resize of the visible window, with the frame
+// margins that count toward the outer size, until it ran framed. On
+// Wayland a size is that of the contents and no margins count; the window
+// is framed there once Qt has drawn its own title bar on it (a compositor
+// that draws none), which the compositor may have taken out of the
+// window's size. The placement belongs to the window.
 class TFramePlacement final : public QObject {
  public:
-  using Place = std::function<void(const QMargins& frame)>;
+  using Place = std::function<void(const QMargins& frame, bool framed)>;
   TFramePlacement(QWidget& window, Place place);
 
   bool eventFilter(QObject* watched, QEvent* event) override;

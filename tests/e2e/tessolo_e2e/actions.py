@@ -85,3 +85,18 @@ def quit_with_menu(session):
     """Alt+Q chooses "&Quitter", which ends the program with exit code 0."""
     session.key("alt+q")
     expect_exit_code(session)
+
+
+def expect_one_application(session, pid):
+    """Process pid, its window up, is one application on the accessibility
+    bus, the GTK platform theme loaded: GTK, which that theme starts inside
+    the process while Qt starts, registers no second one of its own."""
+    with open(f"/proc/{pid}/maps", encoding="utf-8") as maps:
+        if "libgtk-3" not in maps.read():
+            raise ScenarioFailure(f"process {pid} has not loaded GTK: is Qt's GTK platform theme installed?")
+    desktop = session.desktop
+    found = [(application.get_toolkit_name(), application.name)
+             for application in (desktop.get_child_at_index(index) for index in range(desktop.get_child_count()))
+             if application is not None and application.get_process_id() == pid]
+    if len(found) != 1:
+        raise ScenarioFailure(f"process {pid} is {len(found)} applications on the accessibility bus: {found}")

@@ -34,7 +34,8 @@ class WaylandSession(Session):
                       f"output HEADLESS-1 resolution {width}x{height} position 0 0\n"
                       "default_border normal\n"
                       "focus_on_window_activation focus\n"
-                      "for_window [title=\".*\"] floating enable\n")
+                      "for_window [title=\".*\"] floating enable\n"
+                      + ("for_window [title=\".*\"] border csd\n" if self.options.client_decorations else ""))
         env = dict(self.env, HOME=self.runtime_dir, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
                    WLR_RENDERER="pixman")
         self._spawn("compositor", ["sway", "--config", config], env=env)

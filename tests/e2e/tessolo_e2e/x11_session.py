@@ -29,7 +29,7 @@ class Options:
     """How a scenario's session is set up."""
 
     def __init__(self, platform="x11", window_manager=False, screen=(1024, 768), dpi=None, scale=1,
-                 env=None, events=(), screen_reader=False):
+                 env=None, events=(), screen_reader=False, client_decorations=False):
         self.platform = platform  # "x11" or "wayland"
         self.window_manager = window_manager  # openbox, on X11
         self.screen = screen
@@ -38,6 +38,9 @@ class Options:
         self.env = dict(env or {})  # added to the program's environment
         self.events = tuple(events)  # accessibility events to collect from the start
         self.screen_reader = screen_reader  # Orca, speaking through speech-dispatcher's dummy module
+        # On Wayland: the compositor leaves the title bar to the program, as
+        # GNOME's does, and Qt draws its own.
+        self.client_decorations = client_decorations
 
 
 class Session(Speech):

@@ -8,7 +8,7 @@ from ..x11_session import Options
 from .calculation import scenario_dialog_destroyed, scenario_errors, scenario_wayland, scenario_window
 from .help_viewer import scenario_help_single
 from .installed import scenario_installed
-from .layout import scenario_dialog_centre, scenario_hidpi, scenario_placement
+from .layout import scenario_dialog_centre, scenario_hidpi, scenario_placement, scenario_wayland_size
 from .menus import scenario_context_menu, scenario_menu_keyboard
 from .paste import scenario_paste
 from .screen_reader import scenario_screen_reader
@@ -23,6 +23,9 @@ class Scenario:
 
 
 DARK_GNOME = {"XDG_CURRENT_DESKTOP": "GNOME", "GTK_THEME": "Adwaita:dark"}
+# Qt's GTK platform theme, as GNOME's sessions load it: it starts GTK inside
+# the process, whose own accessibility bridge must stay out.
+GTK_THEME = {"QT_QPA_PLATFORMTHEME": "gtk3"}
 
 SCENARIOS = {
     "window": Scenario(scenario_window, ["window.png"]),
@@ -31,6 +34,7 @@ SCENARIOS = {
     "installed": Scenario(scenario_installed, ["help-window.png"]),
     "wayland": Scenario(scenario_wayland, ["wayland-window.png", "wayland-error-dialog.png"],
                         Options(platform="wayland")),
+    "wayland_size": Scenario(scenario_wayland_size, [], Options(platform="wayland", client_decorations=True)),
     # Twice the resolution, as a desktop sets it on X11 (192 dpi) and as
     # Qt's own scale factor forces it.
     "hidpi": Scenario(scenario_hidpi, [], Options(screen=(2048, 1536), dpi=192, scale=2)),
@@ -39,12 +43,12 @@ SCENARIOS = {
     "context_menu": Scenario(scenario_context_menu, [], Options(events=["object:state-changed:showing"])),
     "menu_keyboard": Scenario(scenario_menu_keyboard, []),
     "dialog_centre": Scenario(scenario_dialog_centre, [], Options(window_manager=True)),
-    "help_single": Scenario(scenario_help_single, [], Options(window_manager=True)),
+    "help_single": Scenario(scenario_help_single, [], Options(window_manager=True, env=GTK_THEME)),
     "dark_theme": Scenario(scenario_dark_theme, [], Options(env=DARK_GNOME)),
     "dialog_destroyed": Scenario(scenario_dialog_destroyed, []),
     "screen_reader": Scenario(scenario_screen_reader,
                               ["screen-reader-dialog-1.png", "screen-reader-dialog-2.png",
                                "screen-reader-box.png"],
-                              Options(window_manager=True, screen_reader=True)),
+                              Options(window_manager=True, screen_reader=True, env=GTK_THEME)),
     "paste": Scenario(scenario_paste, ["paste-box.png"]),
 }

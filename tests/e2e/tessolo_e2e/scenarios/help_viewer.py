@@ -10,7 +10,7 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 from .. import accessibility as pyatspi
-from ..actions import activate_main_window, quit_with_menu
+from ..actions import activate_main_window, expect_one_application, quit_with_menu
 from ..desktop import HELP_FILE_NAME, HELP_VIEWER_NAME, HELP_VIEWER_TITLE, read_desktop_entry, window_property
 from ..processes import marked_processes
 from ..waiting import ScenarioFailure, wait_for
@@ -87,6 +87,7 @@ def scenario_help_single(session):
                               f"{entry.get('StartupWMClass')!r} of the viewer's desktop entry")
 
     application = wait_for("the help viewer on the accessibility bus", lambda: session.find_application(first_pid))
+    expect_one_application(session, first_pid)
 
     def shows_topic():
         # The viewer's window is a plain widget: any role will do.

@@ -24,6 +24,19 @@ def scenario_placement(session):
     expect_exit_code(session)
 
 
+def scenario_wayland_size(session):
+    """On Wayland, also where the compositor draws no title bar and Qt draws
+    its own (GNOME's mutter), the window's contents are 509 x 310, its
+    title bar outside them, as on a compositor that decorates."""
+    expect_equal("the size of the window's contents", (509, 310),
+                 lambda: session.extents(session.main_frame())[2:])
+    width, height = session.window_rect(session.main_window)[2:]
+    if height <= 310:
+        raise ScenarioFailure(f"the window is {width} x {height} on the compositor: no title bar of Qt's own")
+    session.screenshot(session.main_window, "wayland_size-window.png")
+    quit_with_menu(session)
+
+
 # The error dialog's layout from the dialog font's measures W and H, the
 # message's size and the icon's size, all in display pixels.
 def error_dialog_layout(W, H, message_width, message_height, icon):

@@ -4,7 +4,8 @@
 
 """What the screen reader says of the window."""
 
-from ..actions import calculate, expect_edit_line, expect_report, quit_with_menu, wait_edit_focus
+from ..actions import (calculate, expect_edit_line, expect_one_application, expect_report, quit_with_menu,
+                       wait_edit_focus)
 from ..waiting import expect_equal
 
 
@@ -12,6 +13,7 @@ def scenario_screen_reader(session):
     """What Orca says: each result once, after the expression it echoes;
     the error dialog and the fault box with their whole messages; the
     transcript's lines on Tab and Up; a recalled expression."""
+    expect_one_application(session, session.program.pid)
     mark = session.speech_mark()
     calculate(session, "2+3*4")
     mark_after = session.expect_spoken("a calculation", "P = 14", mark)
