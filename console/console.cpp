@@ -58,11 +58,16 @@ namespace {
 // The C++ run time does not keep the place of a throw once it is caught.
 constexpr std::uint32_t kUnknownCodeAddress = 0;
 
+// The program's name is written as it came, every character of it, its
+// control characters shown.
 void ReportStartupFailure(std::string_view programPath, std::FILE* messages) noexcept {
   try {
-    const std::string text = StartupFailureText(DescribeFailure(std::current_exception()),
-                                                windows1252::FromUtf8(programPath), kUnknownCodeAddress);
-    WriteText(messages, text, IsTerminal(messages));
+    const TStartupFailureText text = StartupFailureText(DescribeFailure(std::current_exception()), kUnknownCodeAddress);
+    const std::string name = ShownControls(windows1252::ShownUtf8(ProgramFileName(programPath)));
+    const bool visible = IsTerminal(messages);
+    WriteText(messages, text.beforeName, visible);
+    std::fwrite(name.data(), 1, name.size(), messages);
+    WriteText(messages, text.afterName, visible);
     std::fputc('\n', messages);
     std::fflush(messages);
   } catch (...) {
