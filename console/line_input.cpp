@@ -6,6 +6,7 @@
 
 // Readline's header needs stdio's declarations first.
 #include <cstdio>
+#include <fcntl.h>
 #include <readline/readline.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -114,6 +115,23 @@ void BindRecall(rl_command_func_t* historyCommand, rl_command_func_t* recall,
   }
 }
 
+// Readline tells the faults of an inputrc in English on standard error,
+// which carries only the program's own French messages: the file is read
+// with standard error on /dev/null.
+void InitializeQuietly() {
+  std::fflush(stderr);
+  const int kept = dup(STDERR_FILENO);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const bool quiet = kept >= 0 && null >= 0 && dup2(null, STDERR_FILENO) >= 0;
+  if (null >= 0) close(null);
+  rl_initialize();
+  if (quiet) {
+    std::fflush(stderr);
+    dup2(kept, STDERR_FILENO);
+  }
+  if (kept >= 0) close(kept);
+}
+
 }  // namespace
 
 TTerminalInput::TTerminalInput(TCalculator& calculator, TConsoleWindow& window, std::FILE* input,
@@ -129,7 +147,7 @@ TTerminalInput::TTerminalInput(TCalculator& calculator, TConsoleWindow& window, 
   // Tab inserts itself: there is nothing to complete.
   rl_inhibit_completion = 1;
   // Reads the inputrc once; what follows overrides it.
-  rl_initialize();
+  InitializeQuietly();
   // Each line of a paste is one Enter, as when typed.
   rl_variable_bind("enable-bracketed-paste", "off");
   // Bytes above 127 are characters, whatever the locale, not Meta keys.
