@@ -122,12 +122,15 @@ void BM_MixedExpressions(benchmark::State& state) {
 }
 BENCHMARK(BM_MixedExpressions)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// "2+3", a line of the given number of MiB of digits (an expression that
-// evaluates but whose transcript line is too long), and "z*2", through a
-// pipe. peak_per_line is the peak resident memory divided by the line's
-// length.
+// "2+3", lines of the given number of MiB of digits (expressions that
+// evaluate but whose transcript lines are too long), as many as the second
+// argument, and "z*2", through a pipe. peak_per_line is the peak resident
+// memory divided by the length of one line: a console that keeps only what
+// a calculation depends on shows the same peak for one line or eight,
+// short or long.
 void BM_LongLine(benchmark::State& state) {
   const std::size_t length = static_cast<std::size_t>(state.range(0)) * kMiB;
+  const auto lines = static_cast<std::size_t>(state.range(1));
   TRun run{};
   for (auto _ : state) {
     int pipeFds[2];
@@ -140,10 +143,13 @@ void BM_LongLine(benchmark::State& state) {
       close(pipeFds[0]);
       const std::string chunk(kMiB, '7');
       bool ok = write(pipeFds[1], "2+3\n", 4) == 4;
-      for (std::size_t written = 0; ok && written < length; written += chunk.size()) {
-        ok = write(pipeFds[1], chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size());
+      for (std::size_t line = 0; ok && line < lines; ++line) {
+        for (std::size_t written = 0; ok && written < length; written += chunk.size()) {
+          ok = write(pipeFds[1], chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size());
+        }
+        ok = ok && write(pipeFds[1], "\n", 1) == 1;
       }
-      ok = ok && write(pipeFds[1], "\nz*2\n", 5) == 5;
+      ok = ok && write(pipeFds[1], "z*2\n", 4) == 4;
       close(pipeFds[1]);
       if (!ok) throw std::runtime_error("the console did not read its input");
     });
@@ -154,9 +160,12 @@ void BM_LongLine(benchmark::State& state) {
   state.counters["peak_per_line"] = run.peakMiB * static_cast<double>(kMiB) / static_cast<double>(length);
 }
 BENCHMARK(BM_LongLine)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
+    ->ArgNames({"MiB", "lines"})
+    ->Args({10, 1})
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Args({64, 1})
+    ->Args({64, 8})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "terminal_text.h"
 #include "tessolo/decimal_mark.h"
 #include "tessolo/failure_report.h"
+#include "tessolo/failures.h"
 #include "tessolo/windows1252.h"
 
 namespace tessolo {
@@ -30,25 +30,23 @@ TConsole::TConsole(const TStreams& streams) : window_(streams.output, streams.me
 }
 
 int TConsole::Run() {
-  for (;;) {
-    std::optional<std::string_view> line;
-    try {
-      line = input_->Next();
-    } catch (const std::bad_alloc&) {
-      window_.ReportCurrentFailure();
-      continue;
-    }
-    if (!line) return kExitSuccess;
+  while (const std::optional<std::string_view> line = input_->Next()) {
     try {
       window_.SetEditLine(*line);
       calculator_.Calculate(window_);
     } catch (const EOutputClosed&) {
       window_.ReportCurrentFailure();
       return kExitFailure;
+    } catch (const EOutOfResources&) {
+      // The transcript refused a line: what follows would have holes, and
+      // each further line would report the same again.
+      window_.ReportCurrentFailure();
+      return kExitFailure;
     } catch (...) {
       window_.ReportCurrentFailure();
     }
   }
+  return kExitSuccess;
 }
 
 std::unique_ptr<TConsole> StartUp(const TStreams& streams) {
@@ -60,11 +58,16 @@ namespace {
 // The C++ run time does not keep the place of a throw once it is caught.
 constexpr std::uint32_t kUnknownCodeAddress = 0;
 
+// The program's name is written as it came, every character of it, its
+// control characters shown.
 void ReportStartupFailure(std::string_view programPath, std::FILE* messages) noexcept {
   try {
-    const std::string text = StartupFailureText(DescribeFailure(std::current_exception()),
-                                                windows1252::FromUtf8(programPath), kUnknownCodeAddress);
-    WriteText(messages, text, IsTerminal(messages));
+    const TStartupFailureText text = StartupFailureText(DescribeFailure(std::current_exception()), kUnknownCodeAddress);
+    const std::string name = ShownControls(windows1252::ShownUtf8(ProgramFileName(programPath)));
+    const bool visible = IsTerminal(messages);
+    WriteText(messages, text.beforeName, visible);
+    std::fwrite(name.data(), 1, name.size(), messages);
+    WriteText(messages, text.afterName, visible);
     std::fputc('\n', messages);
     std::fflush(messages);
   } catch (...) {

@@ -32,8 +32,9 @@ class TConsole {
   // Each line of input is one Enter in the edit line: Calculate runs on it,
   // and every failure that leaves it is reported by the failure handler
   // before the next line is read. Gives the exit code: 0 at the end of
-  // input, 1 as soon as the transcript's reader has gone (EOutputClosed,
-  // reported too). A failure in reading the input passes out.
+  // input, 1 as soon as the transcript refuses a line (EOutputClosed or
+  // EOutOfResources, reported once). A failure in reading the input passes
+  // out.
   int Run();
 
  private:

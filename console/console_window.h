@@ -34,9 +34,13 @@ class TConsoleWindow final : public TCalculatorWindow {
   void SetEditLine(std::string_view utf8) noexcept { editLine_ = utf8; }
 
   // The edit line in Windows-1252, like every text of the window interface,
-  // converted at each call: the only copy of a long line is the one that the
-  // calculator keeps.
-  std::string EditText() const override { return windows1252::FromUtf8(editLine_); }
+  // converted at each call, and no more of it than a calculation depends on
+  // (TCalculator::kLongestTextThatCounts): however long the line, the
+  // calculator keeps no more for recall, and recalling it calculates as the
+  // whole line did.
+  std::string EditText() const override {
+    return windows1252::FromUtf8(editLine_, TCalculator::kLongestTextThatCounts);
+  }
   // The lines written so far.
   int LineCount() const override { return lineCount_; }
   // Writes the line in UTF-8 and flushes it. When the stream refuses it, the

@@ -6,6 +6,7 @@
 
 // Readline's header needs stdio's declarations first.
 #include <cstdio>
+#include <fcntl.h>
 #include <readline/readline.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -68,39 +69,28 @@ const std::error_category& InputFailureCategory() noexcept {
   return category;
 }
 
-TStreamInput::~TStreamInput() { std::free(buffer_); }
-
 std::optional<std::string_view> TStreamInput::Next() {
-  // A buffer grown for a long line goes back, rather than stay resident for
-  // the rest of the run.
-  if (capacity_ > kKeptCapacity) {
-    std::free(buffer_);
-    buffer_ = nullptr;
-    capacity_ = 0;
-  }
-  // getdelim tells a line too long to hold by errno alone: the stream's
-  // error flag stays clear, as at the end of input.
-  errno = 0;
-  const ssize_t length = getdelim(&buffer_, &capacity_, '\n', stream_);
-  if (length < 0) {
-    const int error = errno;
-    if (error != ENOMEM && !std::ferror(stream_)) return std::nullopt;
-    std::clearerr(stream_);
-    if (error == ENOMEM) {
-      // The line does not fit in memory: what was not read of it goes too,
-      // so that the next line starts after its line feed.
-      int c;
-      while ((c = getc_unlocked(stream_)) != EOF && c != '\n') {
-      }
-      throw std::bad_alloc();
+  std::size_t kept = 0;
+  bool cut = false;
+  int c;
+  while ((c = getc_unlocked(stream_)) != EOF && c != '\n') {
+    if (kept < buffer_.size()) {
+      buffer_[kept++] = static_cast<char>(c);
+    } else {
+      cut = true;
     }
-    throw std::system_error(error, InputFailureCategory());
   }
-  std::string_view line(buffer_, static_cast<std::size_t>(length));
-  if (line.ends_with('\n')) {
-    line.remove_suffix(1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+  if (c == EOF) {
+    if (std::ferror(stream_)) {
+      const int error = errno;
+      std::clearerr(stream_);
+      throw std::system_error(error, InputFailureCategory());
+    }
+    if (kept == 0 && !cut) return std::nullopt;
   }
+  std::string_view line(buffer_.data(), kept);
+  // A cut line is longer than any carriage return could change.
+  if (c == '\n' && !cut && line.ends_with('\r')) line.remove_suffix(1);
   return line;
 }
 
@@ -125,6 +115,23 @@ void BindRecall(rl_command_func_t* historyCommand, rl_command_func_t* recall,
   }
 }
 
+// Readline tells the faults of an inputrc in English on standard error,
+// which carries only the program's own French messages: the file is read
+// with standard error on /dev/null.
+void InitializeQuietly() {
+  std::fflush(stderr);
+  const int kept = dup(STDERR_FILENO);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const bool quiet = kept >= 0 && null >= 0 && dup2(null, STDERR_FILENO) >= 0;
+  if (null >= 0) close(null);
+  rl_initialize();
+  if (quiet) {
+    std::fflush(stderr);
+    dup2(kept, STDERR_FILENO);
+  }
+  if (kept >= 0) close(kept);
+}
+
 }  // namespace
 
 TTerminalInput::TTerminalInput(TCalculator& calculator, TConsoleWindow& window, std::FILE* input,
@@ -140,7 +147,7 @@ TTerminalInput::TTerminalInput(TCalculator& calculator, TConsoleWindow& window, 
   // Tab inserts itself: there is nothing to complete.
   rl_inhibit_completion = 1;
   // Reads the inputrc once; what follows overrides it.
-  rl_initialize();
+  InitializeQuietly();
   // Each line of a paste is one Enter, as when typed.
   rl_variable_bind("enable-bracketed-paste", "off");
   // Bytes above 127 are characters, whatever the locale, not Meta keys.

@@ -7,6 +7,7 @@
 // expressions.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "console_window.h"
 #include "tessolo/calculator.h"
+#include "tessolo/windows1252.h"
 
 namespace tessolo {
 
@@ -28,31 +30,30 @@ const std::error_category& InputFailureCategory() noexcept;
 class TLineInput {
  public:
   virtual ~TLineInput() = default;
-  // The next line, UTF-8 as read, without its line end; it stays valid until
-  // the next call. Nothing at the end of input.
-  // Throws std::bad_alloc for a line too long to hold, which is then skipped,
-  // and std::system_error of InputFailureCategory when reading fails.
+  // The next line, UTF-8 as read, without its line end, or at least its
+  // first kKeptBytes bytes; it stays valid until the next call. Nothing at
+  // the end of input. Throws std::system_error of InputFailureCategory when
+  // reading fails.
   virtual std::optional<std::string_view> Next() = 0;
+
+  // Bytes enough for every character that a calculation depends on.
+  static constexpr std::size_t kKeptBytes =
+      TCalculator::kLongestTextThatCounts * windows1252::kMaxUtf8CharacterLength;
 };
 
 // A line is the bytes up to a line feed, without it and without a carriage
-// return right before it; a last line without a line feed counts.
+// return right before it; a last line without a line feed counts. Of a
+// line longer than kKeptBytes, the rest is read and dropped: memory does not
+// grow with the length of the lines.
 class TStreamInput final : public TLineInput {
  public:
   explicit TStreamInput(std::FILE* stream) noexcept : stream_(stream) {}
-  ~TStreamInput() override;
-  TStreamInput(const TStreamInput&) = delete;
-  TStreamInput& operator=(const TStreamInput&) = delete;
 
   std::optional<std::string_view> Next() override;
 
  private:
-  // The buffer kept from one line to the next; a larger one is freed.
-  static constexpr std::size_t kKeptCapacity = std::size_t{1} << 20;
-
   std::FILE* stream_;
-  char* buffer_ = nullptr;
-  std::size_t capacity_ = 0;
+  std::array<char, kKeptBytes> buffer_;
 };
 
 // The terminal, through GNU Readline with a short prompt. Up and Down run

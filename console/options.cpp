@@ -47,7 +47,7 @@ constexpr std::string_view kUsageText =
     "\n"
     "Code de sortie :\n"
     "  0  fin de l'entr\xE9" "e, ou --help, --version\n"
-    "  1  \xE9" "chec au d\xE9marrage, entr\xE9" "e illisible, sortie standard ferm\xE9" "e\n"
+    "  1  \xE9" "chec au d\xE9marrage, entr\xE9" "e illisible, ligne refus\xE9" "e par la sortie standard\n"
     "  2  argument refus\xE9\n";
 
 constexpr std::string_view kVersionLine = "tessolo-console " TESSOLO_VERSION "\n";
@@ -57,15 +57,14 @@ bool Write(std::FILE* stream, std::string_view text) {
   return WriteText(stream, text, IsTerminal(stream)) && std::fflush(stream) == 0;
 }
 
-// The message parts that name a refused argument: its characters in the
-// locale's, taken for UTF-8 as the input is (on a terminal its control
-// characters are shown, not obeyed).
+// The message parts that name a refused argument: its characters taken for
+// UTF-8 as the input is, its control characters shown, never obeyed.
 std::string Unrecognised(std::string_view argument) {
-  return "option non reconnue \xAB " + windows1252::FromUtf8(argument) + " \xBB";
+  return "option non reconnue \xAB " + ShownControls(windows1252::FromUtf8(argument)) + " \xBB";
 }
 
 std::string Unexpected(std::string_view argument) {
-  return "argument inattendu \xAB " + windows1252::FromUtf8(argument) + " \xBB";
+  return "argument inattendu \xAB " + ShownControls(windows1252::FromUtf8(argument)) + " \xBB";
 }
 
 }  // namespace

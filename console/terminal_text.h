@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace tessolo {
@@ -27,5 +28,14 @@ bool IsTerminal(std::FILE* stream) noexcept;
 // visibleControls, for a pipe or a file, every byte is kept.
 //   "1+1\a"  ->  "1+1^G"      "\x1b" "c"  ->  "^[c"      "a\tb"  ->  "a\tb"
 bool WriteText(std::FILE* stream, std::string_view text, bool visibleControls) noexcept;
+
+// A text from outside the program named inside a message, such as an
+// argument or the program's own name, with every control character shown
+// as `cat -v` shows it, tab and line feed too ("^I", "^J"), on a terminal or
+// not: the message is the program's, and whatever reads it later (a
+// terminal, a log) meets no control character of the text. The bytes of
+// UTF-8 characters are left as they are, and so is the rest.
+//   "\x1b" "]0;x\a"  ->  "^[]0;x^G"      "a\nb"  ->  "a^Jb"
+std::string ShownControls(std::string_view text);
 
 }  // namespace tessolo

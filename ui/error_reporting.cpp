@@ -16,6 +16,7 @@
 #include "error_dialog.h"
 #include "tessolo/failure_report.h"
 #include "tessolo/text_conversion.h"
+#include "tessolo/windows1252.h"
 
 namespace tessolo {
 
@@ -70,6 +71,15 @@ void ShowStopBox(const QString& caption, const QString& text) {
   RunModal(box);
 }
 
+// The start-up report in Unicode: the program's file name joined in as it
+// came, every character of it, whether Windows-1252 has it or not.
+QString StartupReport(std::exception_ptr failure, std::string_view programPath, std::uint32_t codeAddress) {
+  const TStartupFailureText text = StartupFailureText(DescribeFailure(failure), codeAddress);
+  return FromWindows1252(text.beforeName) +
+         QString::fromStdString(windows1252::ShownUtf8(ProgramFileName(programPath))) +
+         FromWindows1252(text.afterName);
+}
+
 }  // namespace
 
 void ShowErrorDialog(const QString& message) {
@@ -93,8 +103,7 @@ void ReportStartupFailure(std::exception_ptr failure, std::string_view programPa
     return;
   }
   try {
-    ShowStopBox(QStringLiteral("Erreur de l'application"),
-                FromWindows1252(StartupFailureText(DescribeFailure(failure), programPath, codeAddress)));
+    ShowStopBox(QStringLiteral("Erreur de l'application"), StartupReport(failure, programPath, codeAddress));
   } catch (...) {
   }
 }
@@ -102,8 +111,7 @@ void ReportStartupFailure(std::exception_ptr failure, std::string_view programPa
 void ReportStartupFailureOnStandardError(std::exception_ptr failure, std::string_view programPath,
                                          std::uint32_t codeAddress) noexcept {
   try {
-    const QByteArray utf8 =
-        FromWindows1252(StartupFailureText(DescribeFailure(failure), programPath, codeAddress)).toUtf8();
+    const QByteArray utf8 = StartupReport(failure, programPath, codeAddress).toUtf8();
     std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);

@@ -25,7 +25,8 @@ void ReportFailure(const QString& title, std::exception_ptr failure) noexcept;
 
 // Reports a failure outside all event handling, in a message box captioned
 // "Erreur de l'application" or, while no application object exists, on
-// standard error.
+// standard error. The program's path is UTF-8, as the command line gives
+// it: its file name is shown with every character it has.
 void ReportStartupFailure(std::exception_ptr failure, std::string_view programPath,
                           std::uint32_t codeAddress) noexcept;
 // The same report on standard error only, for when no display can be opened.

@@ -191,12 +191,29 @@ bool WriteUtf8(std::FILE* stream, std::string_view text) noexcept {
   });
 }
 
-std::string FromUtf8(std::string_view utf8) {
+std::string FromUtf8(std::string_view utf8) { return FromUtf8(utf8, utf8.size()); }
+
+std::string FromUtf8(std::string_view utf8, std::size_t characters) {
+  std::string text;
+  text.reserve(std::min(utf8.size(), characters));
+  while (!utf8.empty() && text.size() < characters) {
+    const TDecoded decoded = DecodeUtf8(utf8);
+    text += decoded.length == 0 ? kReplacement : ByteOf(decoded.c);
+    utf8.remove_prefix(std::max<std::size_t>(decoded.length, 1));
+  }
+  return text;
+}
+
+std::string ShownUtf8(std::string_view utf8) {
   std::string text;
   text.reserve(utf8.size());
   while (!utf8.empty()) {
     const TDecoded decoded = DecodeUtf8(utf8);
-    text += decoded.length == 0 ? kReplacement : ByteOf(decoded.c);
+    if (decoded.length == 0 || decoded.c == 0 || (decoded.c >= 0x80 && decoded.c <= 0x9F)) {
+      text += kReplacement;
+    } else {
+      text.append(utf8.substr(0, decoded.length));
+    }
     utf8.remove_prefix(std::max<std::size_t>(decoded.length, 1));
   }
   return text;

@@ -66,23 +66,31 @@ std::string FailureText(std::string_view message) {
   return text;
 }
 
-std::string StartupFailureText(const TFailureDescription& failure, std::string_view programPath,
-                               std::uint32_t codeAddress) {
-  std::string_view file = programPath.substr(programPath.rfind('/') + 1);
-  file = file.substr(0, 63);
+TStartupFailureText StartupFailureText(const TFailureDescription& failure, std::uint32_t codeAddress) {
   char address[9];
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (int i = 7; i >= 0; --i, codeAddress >>= 4) address[i] = kHex[codeAddress & 0xF];
   address[8] = '\0';
 
-  std::string text = "Exception ";
-  text.append(failure.className).append(" dans le module ").append(file);
-  text.append(" \xE0 ").append(address).append(".\n");
+  TStartupFailureText text{"Exception ", " \xE0 "};
+  text.beforeName.append(failure.className).append(" dans le module ");
+  text.afterName.append(address).append(".\n");
   if (failure.message) {
-    text.append(*failure.message);
-    if (!failure.message->empty() && failure.message->back() != '.') text += '.';
+    text.afterName.append(*failure.message);
+    if (!failure.message->empty() && failure.message->back() != '.') text.afterName += '.';
   }
   return text;
+}
+
+std::string_view ProgramFileName(std::string_view utf8Path) {
+  constexpr std::size_t kMaxCharacters = 63;
+  const std::string_view file = utf8Path.substr(utf8Path.rfind('/') + 1);
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(file[i]);
+    if ((byte < 0x80 || byte > 0xBF) && ++characters > kMaxCharacters) return file.substr(0, i);
+  }
+  return file;
 }
 
 }  // namespace tessolo

@@ -216,6 +216,48 @@ TEST(Windows1252Test, OneByteForEachCharacterOfUtf8) {
   }
 }
 
+// A prefix of so many characters, counted as the whole conversion counts
+// them: the same characters, however the text goes on.
+TEST(Windows1252Test, FromUtf8PrefixIsTheStartOfTheWholeConversion) {
+  const std::string texts[] = {
+      "2+3*(4-1)/x", "\xC3\xA9\xE2\x82\xAC" "a\xE4\xB8\xAD\xF0\x9F\x98\x80", "1\xE2\x82" "2\xFF\xC0\xAF", "",
+  };
+  for (const std::string& text : texts) {
+    const std::string whole = windows1252::FromUtf8(text);
+    for (std::size_t characters = 0; characters <= whole.size() + 1; ++characters) {
+      SCOPED_TRACE(text + " cut to " + std::to_string(characters));
+      EXPECT_EQ(windows1252::FromUtf8(text, characters), whole.substr(0, characters));
+      // No more bytes than kMaxUtf8CharacterLength a character are read.
+      const std::string_view read =
+          std::string_view(text).substr(0, characters * windows1252::kMaxUtf8CharacterLength);
+      EXPECT_EQ(windows1252::FromUtf8(read, characters), whole.substr(0, characters));
+    }
+  }
+}
+
+// A name from outside keeps every character it can show.
+TEST(Windows1252Test, ShownUtf8KeepsCharactersOutsideTheSet) {
+  struct Case {
+    const char* what;
+    std::string_view utf8;
+    std::string_view shown;
+  };
+  const Case kCases[] = {
+      {"ASCII as it is", "tessolo", "tessolo"},
+      {"Latin-1 and the set's own", "calcul\xC3\xA9\xE2\x82\xAC", "calcul\xC3\xA9\xE2\x82\xAC"},
+      {"outside the set, kept", "\xE8\xA8\x88\xE7\xAE\x97", "\xE8\xA8\x88\xE7\xAE\x97"},
+      {"four-byte character, kept", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"C1 controls", "a\xC2\x9B" "b\xC2\x80", "a?b?"},
+      {"C0 controls kept, for the writer to show", "\x1B" "c", "\x1B" "c"},
+      {"NUL", "1\0" "2"sv, "1?2"},
+      {"not UTF-8, one per byte", "\xFF\xE2\x82" "1\xC0\xAF", "???1??"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(windows1252::ShownUtf8(c.utf8), c.shown);
+  }
+}
+
 TEST(Windows1252Test, ToUtf8WindowsCharactersAndUndefinedBytes) {
   EXPECT_EQ(windows1252::ToUtf8("P = 1+1"), "P = 1+1");
   EXPECT_EQ(windows1252::ToUtf8("\x80\x9C\xA0\xE0\xE9\xFF"),

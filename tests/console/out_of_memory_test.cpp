@@ -20,7 +20,9 @@
 
 namespace {
 
-constexpr std::size_t kLarge = std::size_t{1} << 20;
+// Larger than any allocation of a short line, and than none that a line of
+// 4,000 characters needs.
+constexpr std::size_t kLarge = 4000;
 int largeToRefuse = 0;  // which large allocation is refused, 1 for the next one; 0 for none
 bool exhausted = false;
 int refusals = 0;
@@ -59,11 +61,11 @@ void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(me
 namespace tessolo {
 namespace {
 
-// The line is 2 MiB long: its one large allocation is its conversion to
-// Windows-1252, which Calculate asks the window for (EditText) and then
-// keeps in the ring.
+// The line is 4,000 characters long: its one large allocation is its
+// conversion to Windows-1252, which Calculate asks the window for
+// (EditText) and then keeps in the ring.
 TEST(ConsoleOutOfMemory, ReportedWithoutMemoryThenTheNextLineIsCalculated) {
-  std::string input = "2+3\n" + std::string(2 * kLarge, '7') + "\nz*2\n";
+  std::string input = "2+3\n" + std::string(kLarge, '7') + "\nz*2\n";
   std::FILE* in = fmemopen(input.data(), input.size(), "r");
   char* output = nullptr;
   std::size_t outputSize = 0;

@@ -3,7 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Lines of a stream: the bytes up to a line feed, without it and without a
-// carriage return right before it; a last line without a line feed counts.
+// carriage return right before it; a last line without a line feed counts;
+// no more of a line than kKeptBytes.
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
@@ -61,9 +62,24 @@ TEST(StreamInput, SplitsAtLineFeeds) {
   }
 }
 
-TEST(StreamInput, LineLongerThanAnyBuffer) {
-  const std::string line(100000, '7');
-  EXPECT_EQ(LinesOf(line + "\n1\n"), (std::vector<std::string>{line, "1"}));
+// Of a longer line, its first kKeptBytes bytes; the rest is read and
+// dropped, and the next line starts after its line feed.
+TEST(StreamInput, LongLinesKeepTheirStart) {
+  constexpr std::size_t kKept = TLineInput::kKeptBytes;
+  const std::string kept(kKept, '7');
+  const std::string oneLess(kKept - 1, '7');
+  const Split kSplits[] = {
+      {"far longer", kept + std::string(100000, '8') + "\n1\n", {kept, "1"}},
+      {"one byte longer", kept + "8\n1\n", {kept, "1"}},
+      {"as long", kept + "\n1\n", {kept, "1"}},
+      {"as long with a carriage return", kept + "\r\n1\n", {kept, "1"}},
+      {"one less with a carriage return", oneLess + "\r\n1\n", {oneLess, "1"}},
+      {"longer, and the last line", kept + "8", {kept}},
+  };
+  for (const Split& s : kSplits) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(LinesOf(s.input), s.lines);
+  }
 }
 
 // The failure that reading the stream gives, with its message.

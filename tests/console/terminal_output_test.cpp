@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,6 +127,52 @@ TEST(TerminalOutput, MessagesShowControlCharacters) {
             "Saisissez \xC2\xAB tessolo-console --help \xC2\xBB pour plus d'informations.\n");
   EXPECT_EQ(outcome.pipe, "");
   EXPECT_EQ(outcome.exitCode, 2);
+}
+
+// Interactive, with an inputrc that Readline finds faults in: it would
+// tell them in English on standard error, which carries only the
+// program's own messages.
+TEST(TerminalOutput, FaultyInputrcLeavesStandardErrorAlone) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  int messages[2];
+  ASSERT_EQ(pipe2(messages, O_CLOEXEC), 0);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(messages[1], 2);
+    setenv("INPUTRC", TESSOLO_FAULTY_INPUTRC, 1);
+    setenv("TERM", "dumb", 1);
+    execl(TESSOLO_CONSOLE_PATH, TESSOLO_CONSOLE_PATH, nullptr);
+    _exit(127);
+  }
+  close(slave);
+  close(messages[1]);
+  // A malformed line and Ctrl+D, each typed at a prompt: one French
+  // message.
+  std::string terminal;
+  const auto typeAtPrompt = [&](std::string_view keys, std::size_t prompts) {
+    while (std::count(terminal.begin(), terminal.end(), '>') < static_cast<std::ptrdiff_t>(prompts) &&
+           ReadSome(master, terminal)) {
+    }
+    EXPECT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  };
+  typeAtPrompt("1+\r", 1);
+  typeAtPrompt("\x04", 2);
+  std::string error;
+  while (ReadSome(messages[0], error)) {
+  }
+  while (ReadSome(master, terminal)) {
+  }
+  close(messages[0]);
+  close(master);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(error, "Erreur : Expression incorrecte\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << terminal;
 }
 
 }  // namespace

@@ -58,6 +58,22 @@ TEST(WriteText, ControlCharactersVisibleOnATerminal) {
   }
 }
 
+// A text from outside named in a message: every control character shown,
+// tab and line feed too; the bytes of UTF-8 characters as they are.
+TEST(ShownControls, EveryControlCharacter) {
+  const Shown kCases[] = {
+      {"escape", "\x1b]0;x\a", "^[]0;x^G"},
+      {"tab and line feed too", "a\tb\nc\r", "a^Ib^Jc^M"},
+      {"NUL and DEL", "1\0" "2\x7f"sv, "1^@2^?"},
+      {"UTF-8 kept", "calcul\xC3\xA9 \xE8\xA8\x88", "calcul\xC3\xA9 \xE8\xA8\x88"},
+      {"empty", "", ""},
+  };
+  for (const Shown& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ShownControls(c.text), c.visible);
+  }
+}
+
 TEST(WriteText, FalseWhenTheStreamFails) {
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);

@@ -44,24 +44,50 @@ TEST(FailureText, AlwaysOnePeriodMore) {
   EXPECT_EQ(FailureText(""), ".");
 }
 
+// The report as a front end joins it, for a name in Windows-1252.
+std::string Report(const TFailureDescription& failure, std::string_view programPath, std::uint32_t address) {
+  const TStartupFailureText text = StartupFailureText(failure, address);
+  return text.beforeName + std::string(ProgramFileName(programPath)) + text.afterName;
+}
+
 TEST(StartupFailureText, Layout) {
-  EXPECT_EQ(StartupFailureText({"EOutOfResources", "Ne peut ins\xE9rer une ligne"},
-                               "/usr/bin/tessolo", 0x4A2F0),
+  EXPECT_EQ(Report({"EOutOfResources", "Ne peut ins\xE9rer une ligne"}, "/usr/bin/tessolo", 0x4A2F0),
             "Exception EOutOfResources dans le module tessolo \xE0 0004A2F0.\n"
             "Ne peut ins\xE9rer une ligne.");
   // A message that ends with "." or is empty gets no dot; no message, none.
-  EXPECT_EQ(StartupFailureText({"Exception", "Fin."}, "tessolo", 0),
+  EXPECT_EQ(Report({"Exception", "Fin."}, "tessolo", 0),
             "Exception Exception dans le module tessolo \xE0 00000000.\nFin.");
-  EXPECT_EQ(StartupFailureText({"Exception", ""}, "./tessolo", 0xFFFFFFFF),
+  EXPECT_EQ(Report({"Exception", ""}, "./tessolo", 0xFFFFFFFF),
             "Exception Exception dans le module tessolo \xE0 FFFFFFFF.\n");
-  EXPECT_EQ(StartupFailureText({"int", std::nullopt}, "/a/b/", 0),
-            "Exception int dans le module  \xE0 00000000.\n");
+  EXPECT_EQ(Report({"int", std::nullopt}, "/a/b/", 0), "Exception int dans le module  \xE0 00000000.\n");
+  EXPECT_EQ(Report({"E", "%s%n"}, "/opt/x", 1), "Exception E dans le module x \xE0 00000001.\n%s%n.");
 }
 
-TEST(StartupFailureText, FileNameCutTo63AndTakenLiterally) {
-  const std::string longName(70, 'x');
-  const std::string text = StartupFailureText({"E", "%s%n"}, "/opt/" + longName, 1);
-  EXPECT_EQ(text, "Exception E dans le module " + std::string(63, 'x') + " \xE0 00000001.\n%s%n.");
+// 63 characters of UTF-8, whatever their length in bytes.
+TEST(ProgramFileName, AfterTheLastSlashAtMost63Characters) {
+  const auto repeated = [](std::string_view character, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += character;
+    return text;
+  };
+  struct Case {
+    std::string path;
+    std::string name;
+  };
+  const Case kCases[] = {
+      {"/usr/bin/tessolo", "tessolo"},
+      {"tessolo", "tessolo"},
+      {"/a/b/", ""},
+      {"/opt/calcul\xC3\xA9", "calcul\xC3\xA9"},
+      {"/opt/\xE8\xA8\x88\xE7\xAE\x97", "\xE8\xA8\x88\xE7\xAE\x97"},
+      {"/opt/" + std::string(70, 'x'), std::string(63, 'x')},
+      {"/opt/" + repeated("\xC3\xA9", 70), repeated("\xC3\xA9", 63)},
+      {"/opt/" + repeated("\xF0\x9F\x98\x80", 64), repeated("\xF0\x9F\x98\x80", 63)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(ProgramFileName(c.path), c.name);
+  }
 }
 
 }  // namespace

@@ -9,8 +9,19 @@
 # Qt's option --platform=<PLATFORM> names replaces the environment's
 # offscreen one, which would open: a platform that does not exist fails
 # start-up as no display does.
-# -DPROGRAM=<path to tessolo> [-DOPTION=--help|--version | -DPLATFORM=<name>]
+# With -DLINK, the program is started through a link of that name, which the
+# report names with every character it has.
+# -DPROGRAM=<path to tessolo> [-DOPTION=--help|--version | -DPLATFORM=<name> | -DLINK=<name>]
 set(platform QT_QPA_PLATFORM=xcb)
+set(module tessolo)
+if(LINK)
+  string(RANDOM LENGTH 12 suffix)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/no_display_link_${suffix})
+  file(MAKE_DIRECTORY ${folder})
+  file(CREATE_LINK ${PROGRAM} ${folder}/${LINK} SYMBOLIC)
+  set(PROGRAM ${folder}/${LINK})
+  set(module ${LINK})
+endif()
 if(PLATFORM)
   set(platform QT_QPA_PLATFORM=offscreen)
   set(OPTION --platform=${PLATFORM})
@@ -21,6 +32,9 @@ execute_process(
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   TIMEOUT 30)
+if(LINK)
+  file(REMOVE_RECURSE ${folder})
+endif()
 if(OPTION AND NOT PLATFORM)
   if(NOT code EQUAL 0 OR NOT err STREQUAL "")
     message(FATAL_ERROR "${OPTION}: exit code ${code}, not 0; standard error:\n${err}")
@@ -40,7 +54,7 @@ if(NOT code EQUAL 1)
   message(FATAL_ERROR "exit code ${code}, not 1; standard error:\n${err}")
 endif()
 string(CONCAT expected
-  "Exception Exception dans le module tessolo à 00000000.\n"
+  "Exception Exception dans le module ${module} à 00000000.\n"
   "L'affichage ne peut être ouvert.\n")
 string(FIND "${err}" "${expected}" at)
 if(at EQUAL -1)

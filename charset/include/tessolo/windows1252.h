@@ -23,6 +23,7 @@
 // The conversions keep no state: any thread may call them.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -37,6 +38,20 @@ namespace tessolo::windows1252 {
 //   "\xC2\x81"                  ->  "?"      (U+0081)
 //   "1\xE2\x82" "2"             ->  "1??2"   (a cut-off character: two bytes)
 std::string FromUtf8(std::string_view utf8);
+// The first `characters` characters of what FromUtf8 gives, reading no more
+// of utf8 than they take: at most kMaxUtf8CharacterLength bytes each.
+std::string FromUtf8(std::string_view utf8, std::size_t characters);
+inline constexpr std::size_t kMaxUtf8CharacterLength = 4;
+
+// A text from outside the program that is shown as it came, such as the
+// program's own name, UTF-8 in and out: every character is kept, outside
+// Windows-1252 too, but what no text of the program holds becomes "?" as in
+// FromUtf8: each byte that is not valid UTF-8, U+0000 and the C1 controls
+// U+0080 to U+009F.
+//   "calcul\xC3\xA9"             ->  "calcul\xC3\xA9"
+//   "\xE8\xA8\x88\xE7\xAE\x97"      ->  "\xE8\xA8\x88\xE7\xAE\x97"   (U+8A08 U+7B97)
+//   "a\xC2\x9B" "b\xFF"            ->  "a?b?"
+std::string ShownUtf8(std::string_view utf8);
 
 // UTF-16 in, as a QString holds it:
 //   u"caf\u00E9 \u20AC"         ->  "caf\xE9 \x80"

@@ -14,6 +14,8 @@
 #include <string_view>
 
 #include "tessolo/evaluator.h"
+#include "tessolo/expression_text.h"
+#include "tessolo/line_format.h"
 
 namespace tessolo {
 
@@ -38,6 +40,15 @@ class TCalculatorWindow {
 class TCalculator {
  public:
   static constexpr int kSlots = 10;
+  // The most of an edit text that a calculation depends on. Only the first
+  // 255 characters are evaluated, and a text longer than a whole transcript
+  // line makes its expression line fail whatever it holds: a text cut to
+  // this length gives the same value, the same lines and the same refusal
+  // as the whole text. A front end whose input has no bound of its own may
+  // hand over no more than this; recall then gives the cut text, which
+  // calculates as the whole one did.
+  static constexpr std::size_t kLongestTextThatCounts = kMaxLineLength + 1;
+  static_assert(kLongestTextThatCounts > ExpressionText::kMaxLength);
 
   // Evaluates the edit line's first 255 characters, stores the value in the
   // next ring slot and under "Z", keeps the whole text for recall and

@@ -52,12 +52,25 @@ TFailureDescription DescribeFailure(std::exception_ptr failure);
 std::string FailureText(std::string_view message);
 
 // The start-up failure report:
-//   "Exception <class> dans le module <file> à <address>.\n<message><dot>"
-// with the part of the program path after its last "/" (at most 63
-// characters), the code address as eight upper-case hexadecimal digits,
-// and a "." only after a message that is not empty and does not already end
-// with one. Nothing in it is used as a format string.
-std::string StartupFailureText(const TFailureDescription& failure, std::string_view programPath,
-                               std::uint32_t codeAddress);
+//   "Exception <class> dans le module <file> \xE0 <address>.\n<message><dot>"
+// with the code address as eight upper-case hexadecimal digits, and a "."
+// only after a message that is not empty and does not already end with
+// one. It comes in two parts around <file>, ProgramFileName of the
+// program's path: the one text of the report from outside the program,
+// which may hold characters that Windows-1252 lacks, so that each front end
+// joins it in where it writes the text in Unicode. Nothing in it is used as
+// a format string.
+struct TStartupFailureText {
+  std::string beforeName;  // "Exception <class> dans le module "
+  std::string afterName;   // " \xE0 <address>.\n<message><dot>"
+};
+TStartupFailureText StartupFailureText(const TFailureDescription& failure, std::uint32_t codeAddress);
+
+// The part of the program's path after its last "/", at most 63
+// characters. The path is UTF-8, as the command line gives it: a character
+// starts at each byte that is no continuation byte (0x80 to 0xBF), and the
+// cut never splits one.
+//   "/usr/bin/calcul\xC3\xA9"  ->  "calcul\xC3\xA9"
+std::string_view ProgramFileName(std::string_view utf8Path);
 
 }  // namespace tessolo
