@@ -159,12 +159,16 @@ def check_installation(prefix, files, source, build, version, packaged=False):
     expect(entry.get("Icon") == APP_ID, f"the desktop entry's Icon is {entry.get('Icon')!r}, expected {APP_ID}")
 
     # The help viewer's windows name their entry: it runs the installed
-    # viewer, with the program's icon, and stays out of menus.
+    # viewer on what "Aide" asks, with the program's icon, and stays out of
+    # menus.
     help_file = os.path.join(prefix, HELP_ENTRY)
     run(["desktop-file-validate", help_file])
     help_entry = read_desktop_entry(help_file)
-    expect(help_entry.get("Exec", "").startswith("/") and help_entry.get("Exec", "").endswith("/" + PROGRAMS[2]),
-           f"the help viewer's desktop entry starts {help_entry.get('Exec')!r}, expected the installed viewer")
+    help_command = help_entry.get("Exec", "").split(" ")
+    expect(help_command[0].startswith("/") and help_command[0].endswith("/" + PROGRAMS[2])
+           and help_command[1:] == ["Tessolo.hlp", "1"],
+           f"the help viewer's desktop entry starts {help_entry.get('Exec')!r}, expected the installed viewer "
+           "on Tessolo.hlp 1")
     expect(help_entry.get("Icon") == APP_ID and help_entry.get("NoDisplay") == "true"
            and help_entry.get("StartupWMClass") == "tessolo-help",
            f"the help viewer's desktop entry is {help_entry}")
