@@ -16,7 +16,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QWidget>
 #include <cstdlib>
 
 #include <signal.h>
@@ -42,18 +41,17 @@ void EndViewers(qint64 spared) {
 }
 
 void Aide(benchmark::State& state, bool stoppedViewer) {
-  QWidget owner;
   qint64 stopped = 0;
   if (stoppedViewer) {
     QProcess::startDetached(QCoreApplication::applicationDirPath() + QStringLiteral("/tessolo-help"),
-                            {QStringLiteral("0"), QStringLiteral("Tessolo.hlp"), QStringLiteral("1"), QStringLiteral("1")},
+                            {QStringLiteral("Tessolo.hlp"), QStringLiteral("1")},
                             {}, &stopped);
     // Up and listening, then stopped.
     QThread::msleep(1500);
     ::kill(static_cast<pid_t>(stopped), SIGSTOP);
   }
   for (auto _ : state) {
-    if (!application->HelpContext(1, owner)) state.SkipWithError("no viewer started");
+    if (!application->HelpContext(1)) state.SkipWithError("no viewer started");
     state.PauseTiming();
     EndViewers(stopped);
     state.ResumeTiming();

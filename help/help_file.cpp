@@ -541,13 +541,13 @@ HelpFile HelpFile::Load(const QString& path, const QString& name) {
     throw failure(0);
   }
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) throw HelpError(message::NotRegular(name));
-  if (status.st_size > kMaxHelpFileSize) throw HelpError(message::FileTooLarge(name));
+  if (status.st_size > kMaxHelpFileSize) throw HelpError(message::FileTooLarge(name, kMaxHelpFileSize));
   // The size is read as it comes: files of the kernel's own file systems
   // tell none. A read that would wait (such a file, held open without
   // end) makes the file unreadable.
   const QByteArray content = file.read(kMaxHelpFileSize + 1);
   if (file.error() != QFileDevice::NoError) throw failure(0);
-  if (content.size() > kMaxHelpFileSize) throw HelpError(message::FileTooLarge(name));
+  if (content.size() > kMaxHelpFileSize) throw HelpError(message::FileTooLarge(name, kMaxHelpFileSize));
   return Parse(content, name);
 }
 
@@ -555,12 +555,6 @@ const HelpTopic& HelpFile::Topic(quint32 context) const {
   const auto found = topics_.constFind(context);
   if (found == topics_.cend()) throw HelpError(message::NoTopic(name_, context));
   return *found;
-}
-
-QList<quint32> HelpFile::Contexts() const {
-  QList<quint32> contexts = topics_.keys();
-  std::sort(contexts.begin(), contexts.end());
-  return contexts;
 }
 
 }  // namespace tessolo::help

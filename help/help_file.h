@@ -12,80 +12,16 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QList>
 #include <QString>
 #include <QtGlobal>
-#include <limits>
 #include <optional>
 
-#include "tessolo/failures.h"
-#include "tessolo/text_conversion.h"
+#include "help_messages.h"
 
 namespace tessolo::help {
 
-// A failure of the viewer, one of the program's own kinds: its message is
-// the French text that the window shows in place of a topic.
-class HelpError : public Exception {
- public:
-  explicit HelpError(const QString& message) : Exception(ToWindows1252(message)) {}
-  const char* ClassName() const noexcept override { return "EHelpError"; }
-};
-
 // The largest help file the viewer reads.
 inline constexpr qint64 kMaxHelpFileSize = 4 * 1024 * 1024;
-
-// The viewer's messages; file is the help file's name as it was asked for.
-namespace message {
-// The help file's name, then what the message says of it.
-inline QString About(const QString& file, const char* text) {
-  return QStringLiteral("Le fichier d'aide « %1 » %2").arg(file, QString::fromUtf8(text));
-}
-inline QString FileNotFound(const QString& f) {
-  return About(f, "est introuvable dans les dossiers de données de Tessolo.");
-}
-inline QString NotAFileName(const QString& f) {
-  return About(f, "n'est pas un nom de fichier : l'aide affiche le fichier installé avec Tessolo, donné par son "
-                  "seul nom, sans dossier.");
-}
-inline QString AccessDenied(const QString& f) {
-  return About(f, "ne peut pas être lu : la permission de le lire est refusée.");
-}
-inline QString NotRegular(const QString& f) {
-  return About(f, "ne peut pas être lu : ce n'est pas un fichier ordinaire.");
-}
-inline QString FileUnreadable(const QString& f) { return About(f, "ne peut pas être lu."); }
-inline QString FileTooLarge(const QString& f) {
-  return About(f, "est trop volumineux (plus de %1 Mo).").arg(kMaxHelpFileSize / (1024 * 1024));
-}
-inline QString NotUtf8(const QString& f) { return About(f, "n'est pas codé en UTF-8."); }
-inline QString Malformed(const QString& f, qint64 line) { return About(f, "est mal formé (ligne %1).").arg(line); }
-inline QString NoTopic(const QString& f, quint32 context) {
-  return About(f, "ne contient pas de rubrique pour le contexte %1.").arg(context);
-}
-inline QString BadArguments() {
-  return QStringLiteral("Arguments incorrects. Utilisation : tessolo-help <fenêtre> <fichier> <commande> <contexte>, "
-                        "où la fenêtre, la commande et le contexte sont des nombres entiers.");
-}
-inline QString UnsupportedCommand(quint32 command) {
-  return QStringLiteral("La commande d'aide %1 n'est pas prise en charge : seule la commande 1, qui affiche la "
-                        "rubrique d'un contexte, l'est.").arg(command);
-}
-inline QString OutOfMemory() { return QStringLiteral("La mémoire manque pour afficher l'aide."); }
-inline QString Unexpected() { return QStringLiteral("Une erreur inattendue empêche d'afficher l'aide."); }
-inline QString NoDisplay() { return QStringLiteral("L'aide ne peut pas s'afficher : aucun écran n'est disponible."); }
-}  // namespace message
-
-// A whole number in canonical decimal: digits only, no sign, no blank, no
-// leading zero, at most Number's largest value. The one number syntax of
-// the viewer: its arguments, its requests, the contexts of its files.
-template <typename Number>
-std::optional<Number> DecimalNumber(QStringView digits) {
-  bool ok = false;
-  const qulonglong value = digits.toULongLong(&ok);
-  // Written back, the number must give the same text.
-  if (!ok || value > std::numeric_limits<Number>::max() || QString::number(value) != digits) return std::nullopt;
-  return static_cast<Number>(value);
-}
 
 // Bounds of a help file. The browser's layout takes time that grows faster
 // than the text for each of these (with the depth of nesting, exponentially
@@ -133,8 +69,6 @@ class HelpFile {
   const QString& Caption() const noexcept { return caption_; }
   // The topic of a context; throws HelpError when the file has none.
   const HelpTopic& Topic(quint32 context) const;
-  // The contexts that have a topic, in increasing order.
-  QList<quint32> Contexts() const;
 
  private:
   friend class HelpFileParser;

@@ -4,14 +4,18 @@
 
 #include "help_request.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cstdio>
 #include <utility>
 
+#include "tessolo/command_line.h"
 #include "tessolo/failure_report.h"
 #include "tessolo/help_command.h"
+#include "tessolo/text_conversion.h"
 
 #ifndef TESSOLO_HELP_DATA_FROM_PROGRAM
 #error "TESSOLO_HELP_DATA_FROM_PROGRAM: the installed data folder relative to the viewer's folder"
@@ -19,13 +23,64 @@
 
 namespace tessolo::help {
 
-HelpRequest ParseArguments(const QStringList& arguments) {
-  if (arguments.size() != 4) throw HelpError(message::BadArguments());
-  const auto owner = DecimalNumber<quint64>(arguments[0]);
-  const auto command = DecimalNumber<quint32>(arguments[2]);
-  const auto context = DecimalNumber<quint32>(arguments[3]);
-  if (!owner || arguments[1].isEmpty() || !command || !context) throw HelpError(message::BadArguments());
-  return {*owner, arguments[1], *command, *context};
+namespace {
+
+constexpr const char kUsageText[] =  // UTF-8
+    "Utilisation : tessolo-help FICHIER CONTEXTE\n"
+    "Montre, dans la fenêtre de l'aide, la rubrique CONTEXTE (un nombre) du\n"
+    "fichier d'aide FICHIER installé avec Tessolo, donné par son seul nom :\n"
+    "« tessolo-help Tessolo.hlp 1 » montre ce que montre « Aide ». Si une\n"
+    "fenêtre de l'aide montre déjà ce fichier, c'est elle qui montre la rubrique.\n"
+    "\n"
+    "  -h, --help     affiche cette aide et termine\n"
+    "  -V, --version  affiche la version et termine\n"
+    "\n"
+    "Code de sortie :\n"
+    "  0  la rubrique est montrée, ou --help, --version\n"
+    "  1  le message de l'aide est montré à sa place, ou rien ne peut l'être\n"
+    "  2  argument refusé\n";
+
+QString ProgramName() { return QString::fromLatin1(kHelpViewerName.data(), kHelpViewerName.size()); }
+
+}  // namespace
+
+std::variant<HelpRequest, int> RunCommandLine(const QStringList& arguments, std::FILE* output, std::FILE* messages) {
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+  parser.addOption(QCommandLineOption(QStringList{QStringLiteral("V"), QStringLiteral("version")}));
+  const QStringList commandLine = QStringList{ProgramName()} + arguments;
+  std::optional<QString> refused;
+  const QStringList positional = parser.parse(commandLine) ? parser.positionalArguments() : QStringList();
+  if (!parser.errorText().isEmpty()) {
+    refused = qtsupport::ParserRefusal(parser, commandLine);
+  } else if (!parser.optionNames().isEmpty()) {
+    if (!positional.isEmpty()) refused = QStringLiteral("argument inattendu « %1 »").arg(positional.constFirst());
+  } else if (positional.size() < 2) {
+    refused = positional.isEmpty() ? QStringLiteral("le fichier d'aide et le contexte manquent")
+                                   : QStringLiteral("le contexte manque après « %1 »").arg(positional.constFirst());
+  } else if (positional.size() > 2) {
+    refused = QStringLiteral("argument inattendu « %1 »").arg(positional[2]);
+  } else if (const auto context = DecimalNumber<quint32>(positional[1])) {
+    return HelpRequest{positional[0], *context};
+  } else {
+    refused = QStringLiteral("contexte incorrect « %1 » : un nombre entier de 0 à 4294967295, en chiffres "
+                             "décimaux sans zéro en tête, est attendu")
+                  .arg(positional[1]);
+  }
+  if (refused) {
+    qtsupport::WriteText(messages, qtsupport::VisibleControls(qtsupport::RefusalText(ProgramName(), *refused)));
+    return kExitUsage;
+  }
+  // The first of --help and --version decides.
+  const QString first = parser.optionNames().constFirst();
+  const QString text = first == u"h" || first == u"help" ? QString::fromUtf8(kUsageText)
+                                                         : qtsupport::VersionText(ProgramName());
+  if (!qtsupport::WriteText(output, text)) {
+    qtsupport::WriteText(messages, QStringLiteral("%1 : écriture impossible sur la sortie standard\n").arg(ProgramName()));
+    return kExitMessage;
+  }
+  return kExitShown;
 }
 
 QString FindHelpFile(const QString& name, const QString& programDir) {
@@ -46,10 +101,16 @@ QString FindHelpFile(const QString& name, const QString& programDir) {
 }
 
 void Report(const QString& message) {
-  std::fprintf(stderr, "%s: %s\n", kHelpViewerName.data(), message.toLocal8Bit().constData());
+  qtsupport::WriteText(stderr, qtsupport::VisibleControls(ProgramName() + QStringLiteral(": ") + message) + u'\n');
 }
 
 QString MessageOf(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const HelpError& error) {
+    return error.Text();
+  } catch (...) {
+  }
   const TFailureDescription description = DescribeFailure(std::move(failure));
   switch (description.origin) {
     case TFailureOrigin::kTessolo: return FromWindows1252(*description.message);
@@ -66,9 +127,12 @@ HelpPage TopicPage(std::shared_ptr<const HelpFile> file, quint32 context) {
             .Title = topic.Title,
             .Body = topic.Body,
             .IsTopic = true,
-            .File = std::move(file)};
+            .File = std::move(file),
+            .Context = context};
   } catch (...) {
-    return MessagePage(MessageOf(std::current_exception()));
+    HelpPage page = MessagePage(MessageOf(std::current_exception()));
+    page.Context = context;
+    return page;
   }
 }
 

@@ -9,26 +9,35 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <variant>
 
 #include "help_file.h"
+#include "help_messages.h"
 
 namespace tessolo::help {
 
-// tessolo-help <owner> <file> <command> <context>
+// tessolo-help FILE CONTEXT
 struct HelpRequest {
-  // The asking window's native id, 0 for none; the viewer lives on its own.
-  quint64 Owner = 0;
   QString File;
-  quint32 Command = 0;
   quint32 Context = 0;
 };
 
-// Checks the four arguments (the program's name not included): the owner,
-// the command and the context are decimal whole numbers (DecimalNumber),
-// the file is not empty. Throws HelpError.
-HelpRequest ParseArguments(const QStringList& arguments);
+// The exit codes of tessolo-help.
+inline constexpr int kExitShown = 0;    // the topic shown, here or by the viewer that holds the file
+inline constexpr int kExitMessage = 1;  // the viewer's message shown in its place, or nothing could be shown
+inline constexpr int kExitUsage = 2;    // an argument refused
+
+// What the arguments after the program's name ask for, decided before any
+// display is opened: FILE and CONTEXT (a DecimalNumber), a request; -h or
+// --help, -V or --version, their text in French on output, kExitShown (the
+// first of them decides); anything else, a French message on messages that
+// names it, kExitUsage. kExitMessage when output refuses the text. The
+// file's name is not checked here: the page says what is wrong with it.
+std::variant<HelpRequest, int> RunCommandLine(const QStringList& arguments, std::FILE* output, std::FILE* messages);
 
 // The installed help file of that bare name, its links resolved: beside
 // the viewer in programDir (the build tree), in the data folder installed
@@ -38,11 +47,12 @@ HelpRequest ParseArguments(const QStringList& arguments);
 QString FindHelpFile(const QString& name, const QString& programDir);
 
 // The French message for a failure, as the program describes it: the
-// message of one of its own (a HelpError's, for one), or the viewer's words
-// for the lack of memory and for anything else.
+// message of one of its own (a HelpError's, every character kept), or the
+// viewer's words for the lack of memory and for anything else.
 QString MessageOf(std::exception_ptr failure);
 
-// Writes a message of the viewer on stderr, after the viewer's name.
+// Writes a message of the viewer on stderr, after the viewer's name, its
+// control characters shown (a file name as it was given may hold any).
 void Report(const QString& message);
 
 // What the window shows: a topic, or the viewer's message in its place.
@@ -53,6 +63,7 @@ struct HelpPage {
   bool IsTopic = false;
   QString Message = {};                            // a message in place of a topic, as plain text
   std::shared_ptr<const HelpFile> File = nullptr;  // the topic's file, for links to its other topics
+  std::optional<quint32> Context = {};             // the context asked of File, topic or not
 };
 
 // The topic of a context of a file already read, or the message that says

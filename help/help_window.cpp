@@ -26,8 +26,9 @@ namespace tessolo::help {
 
 namespace {
 
-// A document that loads no resource. Overriding the browser's loadResource
-// is not enough: the document falls back to reading local files itself.
+// A document that loads no resource. The default one asks the browser's
+// loadResource, which reads local files: this one answers nothing, and the
+// browser is never asked.
 class SealedDocument : public QTextDocument {
  public:
   using QTextDocument::QTextDocument;
@@ -106,7 +107,11 @@ void HelpWindow::ShowPage(HelpPage page) {
 }
 
 void HelpWindow::Present(HelpPage page) {
-  ShowPage(std::move(page));
+  if (page.Context && page.Context == page_.Context && page.File == page_.File) {
+    text_->verticalScrollBar()->setValue(0);
+  } else {
+    ShowPage(std::move(page));
+  }
   setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();

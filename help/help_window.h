@@ -9,7 +9,6 @@
 #include <QString>
 #include <QTextBrowser>
 #include <QUrl>
-#include <QVariant>
 #include <QWidget>
 
 #include "help_request.h"
@@ -19,15 +18,14 @@ class QLabel;
 namespace tessolo::help {
 
 // Rich text that never reaches outside itself: its document refuses every
-// resource (images, style sheets, whatever the text names), images are
-// drawn as nothing, and links are reported, not opened.
+// resource (images, style sheets, whatever the text names; the browser's
+// own loadResource is never asked), images are drawn as nothing, and links
+// are reported, not opened.
 class HelpBrowser : public QTextBrowser {
   Q_OBJECT
 
  public:
   explicit HelpBrowser(QWidget* parent = nullptr);
-
-  QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 
 class HelpWindow : public QWidget {
@@ -40,7 +38,9 @@ class HelpWindow : public QWidget {
   void ShowPage(HelpPage page);
   const HelpPage& Page() const noexcept { return page_; }
   // Shows a page that another viewer handed over, the window restored,
-  // raised and activated as far as the window system lets it.
+  // raised and activated as far as the window system lets it. The page of
+  // the context already shown is not laid out again: the text only goes
+  // back to its top.
   void Present(HelpPage page);
 
  private:

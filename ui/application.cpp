@@ -65,12 +65,11 @@ TApplication::TApplication(int& argc, char** argv)
   installEventFilter(this);
 }
 
-bool TApplication::HelpContext(int context, const QWidget& owner) {
+bool TApplication::HelpContext(quint32 context) {
   if (helpFile_.isEmpty()) return false;
   const QString viewer = HelpViewerPath();
   if (viewer.isEmpty()) return false;
-  return helpLauncher_(viewer, {QString::number(owner.winId()), helpFile_, QString::number(HELP_CONTEXT),
-                                QString::number(context)});
+  return helpLauncher_(viewer, {helpFile_, QString::number(context)});
 }
 
 bool TApplication::eventFilter(QObject* watched, QEvent* event) {

@@ -2,9 +2,9 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The application object: the program's title and help file, the help
-// command, the failure guard every entry point from Qt goes through, and
-// the notice that the system's settings changed.
+// The application object: the help command, the failure guard every entry
+// point from Qt goes through, and the notice that the system's settings
+// changed.
 #pragma once
 
 #include <QApplication>
@@ -14,8 +14,6 @@
 #include <exception>
 #include <functional>
 #include <utility>
-
-class QWidget;
 
 namespace tessolo {
 
@@ -36,17 +34,15 @@ class TApplication : public QApplication {
   TApplication(int& argc, char** argv);
 
   // The caption of the failure reports.
-  const QString& Title() const noexcept { return title_; }
   void SetTitle(QString title) { title_ = std::move(title); }
   // The help file handed to the help viewer, a bare file name.
-  const QString& HelpFile() const noexcept { return helpFile_; }
   void SetHelpFile(QString file) { helpFile_ = std::move(file); }
 
-  // Asks the help viewer for a context of the help file, on behalf of the
-  // owner window: starts a viewer, which hands the request to the one that
+  // Asks the help viewer for a context of the help file: starts
+  // "tessolo-help FILE CONTEXT", which hands the request to the viewer that
   // already shows the file, if any; gives whether it started. The viewer
   // reports a missing file or topic itself.
-  bool HelpContext(int context, const QWidget& owner);
+  bool HelpContext(quint32 context);
   // What takes the viewer's command line; tests put their own in place.
   void SetHelpLauncher(Launcher launcher) { helpLauncher_ = std::move(launcher); }
 

@@ -18,12 +18,11 @@
 #include "application.h"
 #include "error_reporting.h"
 #include "tessolo/calculator.h"
+#include "tessolo/command_line.h"
 #include "tessolo/decimal_mark.h"
 #include "tessolo/failures.h"
 #include "tessolo/float_control.h"
 #include "tessolo/qt_support.h"
-#include "tessolo/text_conversion.h"
-#include "tessolo/version_text.h"
 #include "tessolo1.h"
 
 namespace tessolo {
@@ -68,39 +67,6 @@ constexpr const char kUsageText[] =  // UTF-8
     "  1  échec au démarrage, notamment quand aucun affichage ne peut être ouvert\n"
     "  2  argument refusé\n";
 
-// Writes the text in UTF-8, flushed.
-bool Write(std::FILE* stream, const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  return std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stream) ==
-             static_cast<std::size_t>(utf8.size()) &&
-         std::fflush(stream) == 0;
-}
-
-// QCommandLineParser tells a missing or an unexpected value in English
-// only ("Missing value after '-platform'."): its quoted option is named in
-// a French message instead.
-QString Refusal(const QCommandLineParser& parser, const QStringList& arguments) {
-  if (!parser.unknownOptionNames().isEmpty()) {
-    // Named as typed, without a value: -foo, --foo.
-    const QString name = parser.unknownOptionNames().constFirst();
-    QString typed = QStringLiteral("--") + name;
-    for (const QString& argument : arguments.mid(1)) {
-      const QString option = argument.section(u'=', 0, 0);
-      if (option == QStringLiteral("-") + name || option == QStringLiteral("--") + name) {
-        typed = option;
-        break;
-      }
-    }
-    return QStringLiteral("option non reconnue « %1 »").arg(typed);
-  }
-  const QString error = parser.errorText();
-  const qsizetype from = error.indexOf(u'\'') + 1;
-  const QString option = error.mid(from, error.lastIndexOf(u'\'') - from);
-  return error.startsWith(QStringLiteral("Missing"))
-             ? QStringLiteral("l'option « %1 » demande un argument").arg(option)
-             : QStringLiteral("l'option « %1 » ne prend pas d'argument").arg(option);
-}
-
 }  // namespace
 
 QStringList QtCommandLine(int argc, const char* const* argv) {
@@ -142,13 +108,12 @@ std::optional<int> RunCommandLine(const QStringList& arguments, std::FILE* outpu
   for (const char* name : kQtFlags) parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
   std::optional<QString> refused;
   if (!parser.parse(arguments)) {
-    refused = Refusal(parser, arguments);
+    refused = qtsupport::ParserRefusal(parser, arguments);
   } else if (!parser.positionalArguments().isEmpty()) {
     refused = QStringLiteral("argument inattendu « %1 »").arg(parser.positionalArguments().constFirst());
   }
   if (refused) {
-    Write(messages, QStringLiteral("tessolo : %1\nSaisissez « tessolo --help » pour plus d'informations.\n")
-                        .arg(*refused));
+    qtsupport::WriteText(messages, qtsupport::RefusalText(QStringLiteral("tessolo"), *refused));
     return kExitUsage;
   }
   // The first of --help and --version decides.
@@ -157,11 +122,10 @@ std::optional<int> RunCommandLine(const QStringList& arguments, std::FILE* outpu
     return name == u"h" || name == u"help" || name == u"V" || name == u"version";
   });
   if (first == asked.end()) return std::nullopt;
-  const QString text = *first == u"h" || *first == u"help"
-                           ? QString::fromUtf8(kUsageText)
-                           : QString::fromUtf8("tessolo " TESSOLO_VERSION "\n") + FromWindows1252(kCopyrightAndLicence);
-  if (!Write(output, text)) {
-    Write(messages, QStringLiteral("tessolo : écriture impossible sur la sortie standard\n"));
+  const QString text = *first == u"h" || *first == u"help" ? QString::fromUtf8(kUsageText)
+                                                            : qtsupport::VersionText(QStringLiteral("tessolo"));
+  if (!qtsupport::WriteText(output, text)) {
+    qtsupport::WriteText(messages, QStringLiteral("tessolo : écriture impossible sur la sortie standard\n"));
     return kExitFailure;
   }
   return kExitSuccess;

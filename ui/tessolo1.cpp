@@ -21,8 +21,6 @@
 
 namespace tessolo {
 
-TTessolo* Tessolo = nullptr;
-
 namespace {
 
 // Place and outer size of the window, frame, title bar and menu bar included;
@@ -45,7 +43,6 @@ bool IsFocusKey(const QKeyEvent& key) {
 
 TTessolo::TTessolo(TApplication& application, TCalculator& calculator)
     : application_(application), calculator_(calculator) {
-  Tessolo = this;
   setWindowTitle(QStringLiteral("Tessolo"));
 
   const double scale = static_cast<double>(QFontMetrics(font()).height()) / kDesignTextHeight;
@@ -111,10 +108,6 @@ TTessolo::TTessolo(TApplication& application, TCalculator& calculator)
   });
 }
 
-TTessolo::~TTessolo() {
-  if (Tessolo == this) Tessolo = nullptr;
-}
-
 void TTessolo::Edit1KeyDown(QObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*Shift*/) {
   switch (Key) {
     case Qt::Key_Return:
@@ -158,7 +151,7 @@ void TTessolo::QuitterClick(QObject* /*Sender*/) {
   QMetaObject::invokeMethod(&application_, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void TTessolo::AideClick(QObject* /*Sender*/) { application_.HelpContext(1, *this); }
+void TTessolo::AideClick(QObject* /*Sender*/) { application_.HelpContext(1); }
 
 std::string TTessolo::EditText() const { return ToWindows1252(Edit1->text()); }
 

@@ -27,7 +27,6 @@ class TApplication;
 class TTessolo : public QMainWindow, public TCalculatorWindow {
  public:
   TTessolo(TApplication& application, TCalculator& calculator);
-  ~TTessolo() override;
 
   // Components, in the order of the form description.
   TListBox* ListBox1;
@@ -69,8 +68,5 @@ class TTessolo : public QMainWindow, public TCalculatorWindow {
   TAnnouncement* announcement_;
   bool activated_ = false;
 };
-
-// The main form, set while it exists.
-extern TTessolo* Tessolo;
 
 }  // namespace tessolo

@@ -33,6 +33,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <set>
 
 #include "help_file.h"
 #include "help_request.h"
@@ -52,7 +54,7 @@ const QString kName = QStringLiteral("fuzz.hlp");
 // One of the messages for the bytes themselves, never one about the file
 // system or the command line.
 bool IsContentMessage(const QString& message, const QByteArray& content) {
-  if (message == message::NotUtf8(kName) || message == message::FileTooLarge(kName)) return true;
+  if (message == message::NotUtf8(kName) || message == message::FileTooLarge(kName, kMaxHelpFileSize)) return true;
   static const QRegularExpression malformed(
       QRegularExpression::anchoredPattern(QRegularExpression::escape(message::Malformed(kName, 1)).replace(
           QStringLiteral("1\\)"), QStringLiteral("([1-9][0-9]*)\\)"))));
@@ -99,29 +101,43 @@ void CheckDocument(const QTextDocument& document) {
   if (lines > 3 * kMaxTopicElements) Fail("lines beyond the bound", QString::number(lines));
 }
 
+// The contexts that the text "context-N" names anywhere in the file, in
+// increasing order: those of its topics among them.
+std::set<quint32> ContextsNamed(const QByteArray& content) {
+  static const QRegularExpression named(QStringLiteral("context-([0-9]+)"));
+  std::set<quint32> contexts;
+  for (const QRegularExpressionMatch& match : named.globalMatch(QString::fromUtf8(content))) {
+    if (const auto context = DecimalNumber<quint32>(match.capturedView(1))) contexts.insert(*context);
+  }
+  return contexts;
+}
+
 // Gives whether the file was shown (else it was refused).
 bool RunOne(const std::uint8_t* data, std::size_t size) {
   const QByteArray content(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   std::shared_ptr<const HelpFile> file;
   try {
-    if (content.size() > kMaxHelpFileSize) throw HelpError(message::FileTooLarge(kName));
+    if (content.size() > kMaxHelpFileSize) throw HelpError(message::FileTooLarge(kName, kMaxHelpFileSize));
     file = std::make_shared<const HelpFile>(HelpFile::Parse(content, kName));
   } catch (const HelpError&) {
     const QString message = MessageOf(std::current_exception());
     if (!IsContentMessage(message, content)) Fail("not a message about the file", message);
     return false;
   }
-  const QList<quint32> contexts = file->Contexts();
-  for (const quint32 context : contexts) {
-    const HelpTopic& topic = file->Topic(context);
-    if (topic.Title.isEmpty() || topic.Title.size() > kMaxTitle || topic.Title != topic.Title.simplified()) {
-      Fail("a title the viewer does not take", topic.Title);
+  // The pages of the contexts that the file names, as the viewer shows them.
+  std::optional<HelpPage> first;
+  for (const quint32 context : ContextsNamed(content)) {
+    HelpPage page = TopicPage(file, context);
+    if (!page.IsTopic) continue;
+    if (page.Title.isEmpty() || page.Title.size() > kMaxTitle || page.Title != page.Title.simplified()) {
+      Fail("a title the viewer does not take", page.Title);
     }
+    if (!first) first = std::move(page);
   }
   if (file->Caption().size() > kMaxTitle) Fail("a caption too long", file->Caption());
-  if (contexts.isEmpty()) return true;
+  if (!first) return true;
 
-  HelpWindow window(TopicPage(file, contexts.front()));
+  HelpWindow window(std::move(*first));
   window.resize(560, 620);
   auto* text = window.findChild<HelpBrowser*>(QStringLiteral("text"));
   if (!text) Fail("no text in the window", {});

@@ -4,12 +4,14 @@
 
 // The channel between viewers of one help file: the first claims it, the
 // others hand their context over and get the answer; what a client sends
-// that is no request, or nothing at all, holds the viewer up in no way.
+// that is no request, or nothing at all, a window busy with its layout, or
+// a socket that cannot be or stops being listened on, leaves no viewer
+// without an answer or without a holder.
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QThread>
 #include <QtTest>
-#include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "runtime_folder.h"
@@ -24,31 +26,29 @@ namespace {
 
 const QString kFile = QStringLiteral("/usr/share/tessolo/Tessolo.hlp");
 
-// Hands a context over from another thread, as another viewer does, while
-// this thread's message loop serves the channel.
-Claim HandOver(const QString& file, quint32 context) {
-  std::atomic<bool> done = false;
+// Hands a context over from another thread, as another viewer does. With
+// busy, this thread's message loop does not run meanwhile, as that of a
+// window laying a long topic out; else it runs.
+Claim HandOver(const QString& file, quint32 context, bool busy = false) {
   Claim claim = Claim::kServe;
-  std::thread other([&] {
-    claim = ViewerChannel::Of(file)->ClaimOrHandOver(context);
-    done = true;
-  });
-  [[maybe_unused]] const bool finished = QTest::qWaitFor([&] { return done.load(); }, 20000);
-  other.join();
+  const std::unique_ptr<QThread> other(
+      QThread::create([&] { claim = ViewerChannel::Of(file)->ClaimOrHandOver(context); }));
+  other->start();
+  if (!busy) [[maybe_unused]] const bool done = QTest::qWaitFor([&] { return other->isFinished(); }, 20000);
+  other->wait();
   return claim;
 }
 
-// The channel's holder, serving: the contexts asked for, context 1 the
-// only topic.
+// The channel's holder, serving: the contexts shown, context 1 the only
+// topic.
 struct Holder {
   std::unique_ptr<ViewerChannel> channel = ViewerChannel::Of(kFile);
-  std::vector<quint32> asked;
+  std::vector<quint32> shown;
 
   bool Serve() {
-    return channel->ClaimOrHandOver(1) == Claim::kServe && channel->Listen([this](quint32 context) {
-             asked.push_back(context);
-             return context == 1;
-           });
+    return channel->ClaimOrHandOver(1) == Claim::kServe &&
+           channel->Serve([](quint32 context) { return context == 1; },
+                          [this](quint32 context) { shown.push_back(context); });
   }
 };
 
@@ -73,7 +73,7 @@ class HelpChannelTest : public QObject {
     Holder holder;
     QVERIFY(holder.Serve());
     const QFileInfo socket(holder.channel->SocketPath());
-    QCOMPARE(socket.absolutePath(), QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")));
+    QCOMPARE(socket.absolutePath(), runtime.Path());
     QVERIFY(socket.fileName().startsWith(QStringLiteral("tessolo-help-")));
     QVERIFY(QFileInfo::exists(socket.filePath() + QStringLiteral(".lock")));
     QCOMPARE(socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
@@ -89,9 +89,21 @@ class HelpChannelTest : public QObject {
     QVERIFY(holder.Serve());
     QCOMPARE(HandOver(kFile, 1), Claim::kShownThere);
     QCOMPARE(HandOver(kFile, 7), Claim::kMessageThere);
-    QCOMPARE(holder.asked, (std::vector<quint32>{1, 7}));
+    QTRY_COMPARE(holder.shown, (std::vector<quint32>{1, 7}));
     // Another file has a channel of its own.
     QCOMPARE(ViewerChannel::Of(QStringLiteral("/other/Tessolo.hlp"))->ClaimOrHandOver(1), Claim::kServe);
+  }
+
+  // While the holder's window is busy (its message loop held up far
+  // longer than a viewer waits), requests are answered all the same, and
+  // shown once the window is free again.
+  void AnsweredWhileTheWindowIsBusy() {
+    RuntimeFolder runtime;
+    Holder holder;
+    QVERIFY(holder.Serve());
+    for (int i = 0; i < 3; ++i) QCOMPARE(HandOver(kFile, 1, true), Claim::kShownThere);
+    QVERIFY(holder.shown.empty());
+    QTRY_COMPARE(holder.shown, (std::vector<quint32>{1, 1, 1}));
   }
 
   // Once the holder ends, the next viewer holds the channel.
@@ -105,25 +117,51 @@ class HelpChannelTest : public QObject {
     QCOMPARE(HandOver(kFile, 1), Claim::kShownThere);
   }
 
+  // A runtime folder whose path leaves no room for the socket's name: the
+  // viewer that cannot listen lets the channel go, and the next one finds
+  // no holder to wait for.
+  void ListenRefused() {
+    RuntimeFolder runtime(QString(100, u'r'));
+    Holder holder;
+    QVERIFY(!holder.Serve());
+    QVERIFY(!QFileInfo::exists(holder.channel->SocketPath()));
+    const auto next = ViewerChannel::Of(kFile);
+    QCOMPARE(next->ClaimOrHandOver(1), Claim::kServe);
+  }
+
+  // The socket's file gone, as it goes when Qt's server closes itself for
+  // want of descriptors: the holder listens again and answers.
+  void SocketLostListenedAgain() {
+    RuntimeFolder runtime;
+    Holder holder;
+    QVERIFY(holder.Serve());
+    QVERIFY(QFile::remove(holder.channel->SocketPath()));
+    QCOMPARE(HandOver(kFile, 1), Claim::kShownThere);
+    QVERIFY(QFileInfo::exists(holder.channel->SocketPath()));
+  }
+
   // Clients that say nothing, or half a request, or no request at all:
-  // the holder goes on answering the others, and drops them all.
+  // the holder goes on answering the others, and drops them all; so it
+  // does beyond the clients it holds at once.
   void ClientsHoldNothingUp() {
     RuntimeFolder runtime;
     Holder holder;
     QVERIFY(holder.Serve());
     std::vector<std::unique_ptr<QLocalSocket>> clients;
-    for (const QByteArray& sent : {QByteArray(), QByteArray("1"), QByteArray("x\n"), QByteArray("01\n"),
-                                   QByteArray("4294967296\n"), QByteArray(100000, '1')}) {
+    std::vector<QByteArray> sent = {QByteArray(), QByteArray("1"), QByteArray("x\n"), QByteArray("01\n"),
+                                    QByteArray("4294967296\n"), QByteArray(100000, '1')};
+    sent.resize(sent.size() + ViewerChannel::kMaxClients);
+    for (const QByteArray& bytes : sent) {
       auto& client = clients.emplace_back(std::make_unique<QLocalSocket>());
       client->connectToServer(holder.channel->SocketPath());
       QVERIFY(client->waitForConnected(5000));
-      if (!sent.isEmpty()) {
-        client->write(sent);
+      if (!bytes.isEmpty()) {
+        client->write(bytes);
         QVERIFY(client->waitForBytesWritten(5000));
       }
     }
     QCOMPARE(HandOver(kFile, 1), Claim::kShownThere);
-    QCOMPARE(holder.asked, (std::vector<quint32>{1}));
+    QTRY_COMPARE(holder.shown, (std::vector<quint32>{1}));
     for (const auto& client : clients) {
       QTRY_COMPARE_WITH_TIMEOUT(client->state(), QLocalSocket::UnconnectedState, 10000);
       QCOMPARE(client->readAll(), QByteArray());

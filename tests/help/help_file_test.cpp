@@ -484,10 +484,14 @@ class HelpFileTest : public QObject {
              message::Malformed(QStringLiteral("x.hlp"), 3));
   }
 
+  // Every context of 32 bits names its topic, in whatever order they come.
   void Contexts() {
     const HelpFile file = HelpFile::Parse(
         HelpDocument(Topic(7, "A", {}) + Topic(0, "B", {}) + Topic(4294967295u, "C", {})), QStringLiteral("x.hlp"));
-    QCOMPARE(file.Contexts(), (QList<quint32>{0, 7, 4294967295u}));
+    QCOMPARE(file.Topic(7).Title, QStringLiteral("A"));
+    QCOMPARE(file.Topic(0).Title, QStringLiteral("B"));
+    QCOMPARE(file.Topic(4294967295u).Title, QStringLiteral("C"));
+    QCOMPARE(FailureOf([&] { file.Topic(1); }), message::NoTopic(QStringLiteral("x.hlp"), 1));
   }
 
   void NotUtf8() {

@@ -12,9 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <variant>
 
 #include "help_request.h"
 #include "test_files.h"
@@ -32,6 +34,29 @@ QByteArray OneTopic(const QString& title) {
 }
 
 const QString kName = QStringLiteral("Tessolo.hlp");
+
+// RunCommandLine on the arguments, with what it wrote.
+struct Run {
+  explicit Run(const QStringList& arguments) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    result = RunCommandLine(arguments, out, err);
+    output = Read(out);
+    messages = Read(err);
+  }
+  static QString Read(std::FILE* stream) {
+    QFile file;
+    std::rewind(stream);
+    file.open(stream, QIODevice::ReadOnly);
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    std::fclose(stream);
+    return text;
+  }
+  std::variant<HelpRequest, int> result;
+  QString output;
+  QString messages;
+};
 
 }  // namespace
 
@@ -55,49 +80,83 @@ class HelpRequestTest : public QObject {
 
   void Arguments_data() {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("accepted");
-    QTest::addColumn<quint64>("owner");
+    QTest::addColumn<int>("code");  // -1 for a request
     QTest::addColumn<QString>("file");
-    QTest::addColumn<quint32>("command");
     QTest::addColumn<quint32>("context");
-    const auto refused = [](const char* name, QStringList arguments) {
-      QTest::newRow(name) << arguments << false << quint64(0) << QString() << 0u << 0u;
+    QTest::addColumn<QString>("refused");  // what the message says after "tessolo-help : "
+    const auto request = [](const char* name, QStringList arguments, QString file, quint32 context) {
+      QTest::newRow(name) << arguments << -1 << file << context << QString();
     };
-    QTest::newRow("as the window sends them")
-        << QStringList{"0", "Tessolo.hlp", "1", "1"} << true << quint64(0) << kName << 1u << 1u;
-    QTest::newRow("largest numbers")
-        << QStringList{"18446744073709551615", "/a/b.hlp", "7", "4294967295"} << true
-        << quint64(18446744073709551615ULL) << QStringLiteral("/a/b.hlp") << 7u << 4294967295u;
+    const auto refused = [](const char* name, QStringList arguments, QString refused) {
+      QTest::newRow(name) << arguments << kExitUsage << QString() << 0u << refused;
+    };
+    const QString badContext = QStringLiteral("contexte incorrect « %1 » : un nombre entier de 0 à 4294967295, "
+                                              "en chiffres décimaux sans zéro en tête, est attendu");
+    request("as the window sends them", {"Tessolo.hlp", "1"}, kName, 1u);
+    request("largest context", {"x.hlp", "4294967295"}, QStringLiteral("x.hlp"), 4294967295u);
+    request("context 0", {"x.hlp", "0"}, QStringLiteral("x.hlp"), 0u);
+    // The name is the page's to judge, with every character it has.
+    request("a path", {"/etc/hostname", "1"}, QStringLiteral("/etc/hostname"), 1u);
+    request("a name outside Windows-1252", {QStringLiteral("ő計算.hlp"), "1"}, QStringLiteral("ő計算.hlp"), 1u);
+    request("a name that looks like an option, after --", {"--", "-x.hlp", "1"}, QStringLiteral("-x.hlp"), 1u);
+    refused("none", {}, QStringLiteral("le fichier d'aide et le contexte manquent"));
+    refused("no context", {"Tessolo.hlp"}, QStringLiteral("le contexte manque après « Tessolo.hlp »"));
+    refused("three", {"Tessolo.hlp", "1", "1"}, QStringLiteral("argument inattendu « 1 »"));
     // The one number syntax of the viewer, as for contexts in its files.
-    refused("leading zeros", {"007", "f", "01", "0002"});
-    refused("none", {});
-    refused("three", {"0", "Tessolo.hlp", "1"});
-    refused("five", {"0", "Tessolo.hlp", "1", "1", "1"});
-    refused("empty file", {"0", "", "1", "1"});
-    refused("negative owner", {"-1", "Tessolo.hlp", "1", "1"});
-    refused("owner with plus", {"+1", "Tessolo.hlp", "1", "1"});
-    refused("owner in hex", {"0x10", "Tessolo.hlp", "1", "1"});
-    refused("owner with blank", {" 1", "Tessolo.hlp", "1", "1"});
-    refused("owner beyond 64 bits", {"18446744073709551616", "Tessolo.hlp", "1", "1"});
-    refused("command not a number", {"0", "Tessolo.hlp", "aide", "1"});
-    refused("empty command", {"0", "Tessolo.hlp", "", "1"});
-    refused("negative context", {"0", "Tessolo.hlp", "1", "-1"});
-    refused("fraction context", {"0", "Tessolo.hlp", "1", "1.0"});
-    refused("context beyond 32 bits", {"0", "Tessolo.hlp", "1", "4294967296"});
-    refused("context in other digits", {"0", "Tessolo.hlp", "1", QStringLiteral("\u0661")});
+    refused("leading zero", {"f", "01"}, badContext.arg("01"));
+    refused("negative", {"f", "-1"}, QStringLiteral("option non reconnue « -1 »"));
+    refused("with plus", {"f", "+1"}, badContext.arg("+1"));
+    refused("in hex", {"f", "0x10"}, badContext.arg("0x10"));
+    refused("with a blank", {"f", " 1"}, badContext.arg(" 1"));
+    refused("fraction", {"f", "1.0"}, badContext.arg("1.0"));
+    refused("beyond 32 bits", {"f", "4294967296"}, badContext.arg("4294967296"));
+    refused("other digits", {"f", QStringLiteral("\u0661")}, badContext.arg(QStringLiteral("\u0661")));
+    refused("empty", {"f", ""}, badContext.arg(""));
+    // Qt sees none of the arguments: its options are unknown ones here.
+    refused("a Qt option", {"-stylesheet", "/etc/hostname", "1"}, QStringLiteral("option non reconnue « -stylesheet »"));
+    refused("unknown option", {"--frob=1", "Tessolo.hlp", "1"}, QStringLiteral("option non reconnue « --frob »"));
+    refused("help with a value", {"--help=1"}, QStringLiteral("l'option « --help » ne prend pas d'argument"));
+    refused("help and a file", {"--help", "Tessolo.hlp"}, QStringLiteral("argument inattendu « Tessolo.hlp »"));
+    // Control characters are shown, not sent to the terminal.
+    refused("escape in an argument", {"Tessolo.hlp", "1", "\x1b]0;x\a"}, QStringLiteral("argument inattendu « ^[]0;x^G »"));
   }
   void Arguments() {
     QFETCH(QStringList, arguments);
-    QFETCH(bool, accepted);
-    if (!accepted) {
-      QCOMPARE(FailureOf([&] { ParseArguments(arguments); }), message::BadArguments());
+    QFETCH(int, code);
+    QFETCH(QString, refused);
+    const Run run(arguments);
+    QCOMPARE(run.output, QString());
+    if (code < 0) {
+      QCOMPARE(run.messages, QString());
+      QVERIFY(std::holds_alternative<HelpRequest>(run.result));
+      QTEST(std::get<HelpRequest>(run.result).File, "file");
+      QTEST(std::get<HelpRequest>(run.result).Context, "context");
       return;
     }
-    const HelpRequest request = ParseArguments(arguments);
-    QTEST(request.Owner, "owner");
-    QTEST(request.File, "file");
-    QTEST(request.Command, "command");
-    QTEST(request.Context, "context");
+    QCOMPARE(std::get<int>(run.result), code);
+    QCOMPARE(run.messages, QStringLiteral("tessolo-help : %1\nSaisissez « tessolo-help --help » pour plus "
+                                          "d'informations.\n").arg(refused));
+  }
+
+  // --help and --version, the first of them deciding, whatever follows.
+  void HelpAndVersion_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("begins");
+    const QString usage = QStringLiteral("Utilisation : tessolo-help FICHIER CONTEXTE\n");
+    const QString version = QStringLiteral("tessolo-help " TESSOLO_VERSION "\nCopyright (C) 2026 Les auteurs de Tessolo\n");
+    QTest::newRow("--help") << QStringList{"--help"} << usage;
+    QTest::newRow("-h") << QStringList{"-h"} << usage;
+    QTest::newRow("--version") << QStringList{"--version"} << version;
+    QTest::newRow("-V") << QStringList{"-V"} << version;
+    QTest::newRow("-V --help") << QStringList{"-V", "--help"} << version;
+  }
+  void HelpAndVersion() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, begins);
+    const Run run(arguments);
+    QCOMPARE(std::get<int>(run.result), kExitShown);
+    QVERIFY2(run.output.startsWith(begins), qPrintable(run.output));
+    QCOMPARE(run.messages, QString());
   }
 
   // The shipped file, found beside the programs of the build tree, as the
@@ -137,6 +196,9 @@ class HelpRequestTest : public QObject {
     QCOMPARE(FailureOf([&] { FindHelpFile(kName, program.path()); }), message::FileNotFound(kName));
     QCOMPARE(message::FileNotFound(kName),
              QStringLiteral("Le fichier d'aide « Tessolo.hlp » est introuvable dans les dossiers de données de Tessolo."));
+    // The message keeps the name as it was given, every character of it.
+    QCOMPARE(FailureOf([&] { FindHelpFile(QStringLiteral("ő計算.hlp"), program.path()); }),
+             QStringLiteral("Le fichier d'aide « ő計算.hlp » est introuvable dans les dossiers de données de Tessolo."));
   }
 
   // The layout of an installation under any prefix, the viewer in its
@@ -204,6 +266,7 @@ class HelpRequestTest : public QObject {
     QTest::newRow("up") << QStringLiteral("../Tessolo.hlp");
     QTest::newRow("dot") << QStringLiteral(".");
     QTest::newRow("dot dot") << QStringLiteral("..");
+    QTest::newRow("outside Windows-1252") << QStringLiteral("計算/ő.hlp");
   }
   void PathsRefused() {
     QFETCH(QString, name);

@@ -5,14 +5,21 @@
 // The viewer program itself, built and installed, started with a command
 // line as the window sends it. It must stay up; SIGTERM then closes it, and
 // its exit code tells whether it showed the topic (0) or its message (1).
-// One viewer shows a help file: the next ones hand it their request, and
-// one that is stopped costs them a few seconds at most.
+// One viewer shows a help file, however many ask at once, however slow its
+// topic, however many descriptors its clients take: the next ones hand it
+// their request and end, saying nothing, and one that is stopped costs them
+// a few seconds at most.
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include "runtime_folder.h"
 #include "viewer_channel.h"
@@ -23,13 +30,26 @@ namespace {
 
 // Starts a viewer from an empty folder: nothing there may matter.
 std::unique_ptr<QProcess> StartViewer(const QString& viewer, const QStringList& arguments,
-                                      const QTemporaryDir& elsewhere) {
+                                      const QTemporaryDir& elsewhere,
+                                      const std::function<void()>& inChild = nullptr) {
   auto process = std::make_unique<QProcess>();
   process->setProgram(viewer);
   process->setArguments(arguments);
   process->setWorkingDirectory(elsewhere.path());
+  if (inChild) process->setChildProcessModifier(inChild);
   process->start();
   return process;
+}
+
+// A help file whose topic takes the viewer about a second of processor
+// time to lay out, as a file at the reader's bounds does: combining marks
+// in a table.
+QByteArray SlowHelpFile() {
+  const QString cluster = QStringLiteral("a") + QString(31, QChar(0x0301)) + u' ';
+  return (QStringLiteral("<html>\n<head><title>Lente</title></head>\n<body>\n<section id=\"context-1\"><h1>T</h1>"
+                         "<table><tr><td><p>") +
+          cluster.repeated(6000) + QStringLiteral("</p></td></tr></table></section>\n</body>\n</html>\n"))
+      .toUtf8();
 }
 
 const QString kBuilt = QStringLiteral(TESSOLO_BUILT_VIEWER);
@@ -43,8 +63,9 @@ QString BuiltHelpFile() {
 QString BuiltChannel() { return tessolo::help::ViewerChannel::Of(BuiltHelpFile())->SocketPath(); }
 
 // The built viewer on its help file, once it listens on its channel.
-std::unique_ptr<QProcess> StartServingViewer(const QTemporaryDir& elsewhere) {
-  auto viewer = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
+std::unique_ptr<QProcess> StartServingViewer(const QTemporaryDir& elsewhere,
+                                             const std::function<void()>& inChild = nullptr) {
+  auto viewer = StartViewer(kBuilt, {"Tessolo.hlp", "1"}, elsewhere, inChild);
   // The caller checks that it listens.
   if (viewer->waitForStarted(10000)) {
     [[maybe_unused]] const bool up = QTest::qWaitFor([] { return QFileInfo::exists(BuiltChannel()); }, 10000);
@@ -64,26 +85,25 @@ class HelpViewerRunTest : public QObject {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     const QString built = QStringLiteral(TESSOLO_BUILT_VIEWER);
-    const QStringList asked = {"4242", "Tessolo.hlp", "1", "1"};
+    const QStringList asked = {"Tessolo.hlp", "1"};
     QTest::newRow("built, the topic") << built << asked << 0 << QString();
     if (!QStringLiteral(TESSOLO_INSTALLED_VIEWER).isEmpty()) {
       // Installed under umask 002: the group may write its folders.
       QTest::newRow("installed, the topic") << QStringLiteral(TESSOLO_INSTALLED_VIEWER) << asked << 0 << QString();
     }
     QTest::newRow("missing context")
-        << built << QStringList{"0", "Tessolo.hlp", "1", "7"}
+        << built << QStringList{"Tessolo.hlp", "7"}
         << 1 << QStringLiteral("« Tessolo.hlp » ne contient pas de rubrique pour le contexte 7.");
-    QTest::newRow("missing file") << built << QStringList{"0", "Absent.hlp", "1", "1"} << 1
+    QTest::newRow("missing file") << built << QStringList{"Absent.hlp", "1"} << 1
                                   << QStringLiteral("« Absent.hlp » est introuvable dans les dossiers de données de Tessolo.");
-    QTest::newRow("bad arguments") << built << QStringList{"0", "Tessolo.hlp", "1"} << 1
-                                   << QStringLiteral("Arguments incorrects.");
-    // Qt sees none of the arguments: its options are the viewer's wrong
-    // arguments, and no file they name is read.
-    QTest::newRow("a Qt option") << built << QStringList{"0", "-stylesheet", "/etc/hostname", "1"} << 1
-                                 << QStringLiteral("Arguments incorrects.");
-    QTest::newRow("a Qt option after the four") << built << QStringList{"0", "Tessolo.hlp", "1", "1", "-platform", "x"}
-                                                << 1 << QStringLiteral("Arguments incorrects.");
-    QTest::newRow("a path") << built << QStringList{"0", "/etc/hostname", "1", "1"} << 1
+    QTest::newRow("a name outside Windows-1252")
+        << built << QStringList{QStringLiteral("ő計算.hlp"), "1"} << 1
+        << QStringLiteral("« ő計算.hlp » est introuvable dans les dossiers de données de Tessolo.");
+    // The terminal reading standard error is told the sequence, not sent it.
+    QTest::newRow("an escape sequence in the name")
+        << built << QStringList{QStringLiteral("\x1b]2;titre\a\x1b[2J.hlp"), "1"} << 1
+        << QStringLiteral("« ^[]2;titre^G^[[2J.hlp » est introuvable");
+    QTest::newRow("a path") << built << QStringList{"/etc/hostname", "1"} << 1
                             << QStringLiteral("« /etc/hostname » n'est pas un nom de fichier");
   }
   void StaysUpAndShows() {
@@ -112,12 +132,31 @@ class HelpViewerRunTest : public QObject {
       QVERIFY2(!errors.contains(QStringLiteral("tessolo-help:")), qPrintable(errors));
     } else {
       QVERIFY2(errors.contains(QStringLiteral("tessolo-help: ")) && errors.contains(message), qPrintable(errors));
+      QVERIFY2(!errors.contains(QChar(0x1b)) && !errors.contains(u'\a'), qPrintable(errors));
     }
   }
 
-  // Without a display the viewer says so in French and ends with 1; none
-  // of Qt's own text reaches the user.
-  void NoDisplay() {
+  // Without a display: a command line refused, and --help, are answered
+  // on the standard streams at once; a request gets the viewer's French
+  // message and exit code 1, and none of Qt's own text reaches the user.
+  void WithoutADisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");  // how it begins; empty: nothing
+    QTest::addColumn<QString>("errors");
+    const QString refused = QStringLiteral("tessolo-help : %1\nSaisissez « tessolo-help --help » pour plus d'informations.\n");
+    QTest::newRow("the form of old") << QStringList{"0", "Tessolo.hlp", "1", "1"} << 2 << QString()
+                                     << refused.arg(QStringLiteral("argument inattendu « 1 »"));
+    QTest::newRow("a Qt option") << QStringList{"Tessolo.hlp", "1", "-platform", "x"} << 2 << QString()
+                                 << refused.arg(QStringLiteral("option non reconnue « -platform »"));
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << QStringLiteral("Utilisation : tessolo-help FICHIER CONTEXTE\n")
+                            << QString();
+    QTest::newRow("a request") << QStringList{"Tessolo.hlp", "1"} << 1 << QString()
+                               << QStringLiteral("tessolo-help: L'aide ne peut pas s'afficher : aucun écran n'est disponible.\n");
+  }
+  void WithoutADisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
     RuntimeFolder runtime;
     QTemporaryDir elsewhere;
     QProcess process;
@@ -127,12 +166,13 @@ class HelpViewerRunTest : public QObject {
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(elsewhere.path());
-    process.start(kBuilt, {"0", "Tessolo.hlp", "1", "1"});
+    process.start(kBuilt, arguments);
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 1);
-    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
-             QStringLiteral("tessolo-help: L'aide ne peut pas s'afficher : aucun écran n'est disponible.\n"));
+    QTEST(process.exitCode(), "exitCode");
+    const QString written = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(output.isEmpty() ? written.isEmpty() : written.startsWith(output), qPrintable(written));
+    QTEST(QString::fromUtf8(process.readAllStandardError()), "errors");
   }
 
   // Three requests for one help file leave one viewer, which takes the
@@ -143,15 +183,18 @@ class HelpViewerRunTest : public QObject {
     const auto first = StartServingViewer(elsewhere);
     QVERIFY(QFileInfo::exists(BuiltChannel()));
 
-    const auto second = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
-    const auto third = StartViewer(kBuilt, {"4242", "Tessolo.hlp", "1", "7"}, elsewhere);
+    const auto second = StartViewer(kBuilt, {"Tessolo.hlp", "1"}, elsewhere);
+    const auto third = StartViewer(kBuilt, {"Tessolo.hlp", "7"}, elsewhere);
     QVERIFY(second->waitForFinished(20000));
     QVERIFY(third->waitForFinished(20000));
     // Handed over: the topic shown there, or there the message about the
-    // missing context.
+    // missing context; nothing said by the viewers that handed over, Qt's
+    // warnings included.
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(third->exitCode(), 1);
+    QCOMPARE(second->readAllStandardError(), QByteArray());
+    QCOMPARE(third->readAllStandardError(), QByteArray());
     QCOMPARE(first->state(), QProcess::Running);
 
     first->terminate();
@@ -162,6 +205,63 @@ class HelpViewerRunTest : public QObject {
     QVERIFY(!QFileInfo::exists(BuiltChannel()));
   }
 
+  // "Aide" pressed 50 times in a row on a file whose topic is slow to lay
+  // out: one viewer stays, with its window; the 49 others hand their
+  // request over and end.
+  void BurstOnASlowFile() {
+    RuntimeFolder runtime;
+    QTemporaryDir elsewhere, data;
+    QVERIFY(QDir(data.path()).mkpath(QStringLiteral("tessolo")));
+    QFile slow(data.filePath(QStringLiteral("tessolo/Lente.hlp")));
+    QVERIFY(slow.open(QIODevice::WriteOnly) && slow.write(SlowHelpFile()) > 0);
+    slow.close();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    std::vector<std::unique_ptr<QProcess>> viewers;
+    for (int i = 0; i < 50; ++i) viewers.push_back(StartViewer(kBuilt, {"Lente.hlp", "1"}, elsewhere));
+    qunsetenv("XDG_DATA_HOME");
+    const auto ended = [&] {
+      return std::count_if(viewers.begin(), viewers.end(),
+                           [](const auto& viewer) { return viewer->state() == QProcess::NotRunning; });
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(ended(), 49, 120000);
+    for (const auto& viewer : viewers) {
+      if (viewer->state() != QProcess::NotRunning) continue;
+      QCOMPARE(viewer->exitStatus(), QProcess::NormalExit);
+      QCOMPARE(viewer->exitCode(), 0);
+      QCOMPARE(viewer->readAllStandardError(), QByteArray());
+    }
+    for (const auto& viewer : viewers) {
+      if (viewer->state() == QProcess::NotRunning) continue;
+      viewer->terminate();
+      QVERIFY(viewer->waitForFinished(10000));
+    }
+  }
+
+  // A viewer with few descriptors, and more clients than it has them for,
+  // each holding its connection (Qt's server closes itself when it has
+  // none left for the next): the next request is handed over all the same.
+  void DescriptorsExhausted() {
+    RuntimeFolder runtime;
+    QTemporaryDir elsewhere;
+    const auto holder = StartServingViewer(elsewhere, [] {
+      const rlimit few = {40, 40};
+      ::setrlimit(RLIMIT_NOFILE, &few);
+    });
+    QVERIFY(QFileInfo::exists(BuiltChannel()));
+    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    for (int i = 0; i < 100; ++i) {
+      auto& client = clients.emplace_back(std::make_unique<QLocalSocket>());
+      client->connectToServer(BuiltChannel());
+      client->waitForConnected(500);
+    }
+    const auto next = StartViewer(kBuilt, {"Tessolo.hlp", "1"}, elsewhere);
+    QVERIFY(next->waitForFinished(20000));
+    QCOMPARE(next->exitCode(), 0);
+    QCOMPARE(holder->state(), QProcess::Running);
+    holder->terminate();
+    QVERIFY(holder->waitForFinished(10000));
+  }
+
   // A stopped viewer holds its channel but answers nothing: the next one
   // gives up on it and shows the topic itself.
   void StoppedViewer() {
@@ -170,7 +270,7 @@ class HelpViewerRunTest : public QObject {
     const auto stopped = StartServingViewer(elsewhere);
     QVERIFY(QFileInfo::exists(BuiltChannel()));
     QCOMPARE(::kill(static_cast<pid_t>(stopped->processId()), SIGSTOP), 0);
-    const auto next = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
+    const auto next = StartViewer(kBuilt, {"Tessolo.hlp", "1"}, elsewhere);
     QVERIFY(!next->waitForFinished(tessolo::help::ViewerChannel::kHandOverMs + 2000));
     next->terminate();
     QVERIFY(next->waitForFinished(10000));
@@ -189,7 +289,7 @@ class HelpViewerRunTest : public QObject {
     QTemporaryDir elsewhere;
     const auto silent = tessolo::help::ViewerChannel::Of(BuiltHelpFile());
     QCOMPARE(silent->ClaimOrHandOver(1), tessolo::help::ViewerChannel::Claim::kServe);
-    const auto viewer = StartViewer(kBuilt, {"0", "Tessolo.hlp", "1", "1"}, elsewhere);
+    const auto viewer = StartViewer(kBuilt, {"Tessolo.hlp", "1"}, elsewhere);
     QVERIFY(viewer->waitForStarted(10000));
     QTest::qWait(500);
     viewer->terminate();

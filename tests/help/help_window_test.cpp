@@ -235,7 +235,6 @@ class HelpWindowTest : public QObject {
     }
     QVERIFY2(RedPixels(plain) > 0, "the fixture shows nothing even when loaded");
     QCOMPARE(RedPixels(sealed), 0);
-    QVERIFY(!sealed.loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(red.Path() + "/red.png")).isValid());
   }
 
   // Qt's own texts in the window are French: the text's context menu.
@@ -287,6 +286,28 @@ class HelpWindowTest : public QObject {
                              2));
     QCOMPARE(TitleOf(window)->text(), QStringLiteral("Second"));
     QCOMPARE(scroll.value(), 0);
+  }
+
+  // Asked again for the topic it shows, the window does not lay it out
+  // again: what the reader selected stays selected, and the text goes back
+  // to its top. Another topic, or a link followed meanwhile, is shown anew.
+  void TopicShownAgainKeepsItsText() {
+    const auto file = ShippedFile();
+    HelpWindow window(TopicPage(file, 1));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    HelpBrowser& text = *TextOf(window);
+    QScrollBar& scroll = *text.verticalScrollBar();
+    text.selectAll();
+    scroll.setValue(scroll.maximum());
+    window.Present(TopicPage(file, 1));
+    QVERIFY(text.textCursor().hasSelection());
+    QCOMPARE(scroll.value(), 0);
+    window.Present(TopicPage(file, 7));
+    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Aide indisponible"));
+    window.Present(TopicPage(file, 1));
+    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Calculer avec Tessolo"));
+    QVERIFY(!text.textCursor().hasSelection());
   }
 
   void LinksBetweenTopics() {

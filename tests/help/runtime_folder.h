@@ -8,7 +8,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QString>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -18,9 +20,12 @@ namespace tessolo::help::test {
 
 class RuntimeFolder {
  public:
-  RuntimeFolder() : previous_(qgetenv("XDG_RUNTIME_DIR")) {
+  // The folder itself, or a folder of that name inside it.
+  explicit RuntimeFolder(const QString& inner = {}) : previous_(qgetenv("XDG_RUNTIME_DIR")) {
     ::chmod(QFile::encodeName(dir_.path()).constData(), 0700);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path()));
+    if (!inner.isEmpty()) QDir(dir_.path()).mkdir(inner);
+    path_ = inner.isEmpty() ? dir_.path() : dir_.filePath(inner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path_));
   }
   ~RuntimeFolder() {
     if (previous_.isEmpty()) {
@@ -32,8 +37,11 @@ class RuntimeFolder {
   RuntimeFolder(const RuntimeFolder&) = delete;
   RuntimeFolder& operator=(const RuntimeFolder&) = delete;
 
+  const QString& Path() const noexcept { return path_; }
+
  private:
   QTemporaryDir dir_;
+  QString path_;
   QByteArray previous_;
 };
 

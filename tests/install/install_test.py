@@ -76,9 +76,10 @@ FROM_BUILD = {
     **MANUAL_PAGES,
 }
 # The desktop entries, written at installation to start the installed
-# programs: {desktop id: (program, class of its windows)}. The ids are the
-# windows' application ids.
-ENTRIES = {f"{APP_ID}.desktop": (PROGRAMS[0], "tessolo"), f"{APP_ID}.Help.desktop": (PROGRAMS[2], "tessolo-help")}
+# programs: {desktop id: (program, class of its windows, the arguments it
+# gives: "Aide"'s for the viewer)}. The ids are the windows' application ids.
+ENTRIES = {f"{APP_ID}.desktop": (PROGRAMS[0], "tessolo", []),
+           f"{APP_ID}.Help.desktop": (PROGRAMS[2], "tessolo-help", ["Tessolo.hlp", "1"])}
 ENTRY_FILES = {desktop_id: f"share/applications/{desktop_id}" for desktop_id in ENTRIES}
 LAYOUT = PROGRAMS + list(FROM_SOURCE) + list(FROM_BUILD) + list(ENTRY_FILES.values())
 # What GLib, and so a GNOME desktop, makes of desktop entries: for each id
@@ -97,7 +98,7 @@ for desktop_id in sys.argv[1:]:
     except TypeError:  # the constructor gave null
         info = None
     view[desktop_id] = info and {"file": info.get_filename(), "wm_class": info.get_startup_wm_class(),
-                                 "program": GLib.shell_parse_argv(info.get_commandline())[1][0]}
+                                 "command": GLib.shell_parse_argv(info.get_commandline())[1]}
 print(json.dumps(view))
 """
 # What the package holds besides, installed by debhelper from debian/.
@@ -184,7 +185,8 @@ def check_installation(prefix, files, source, build, version, packaged=False):
     expect(entry.get("Icon") == APP_ID, f"the desktop entry's Icon is {entry.get('Icon')!r}, expected {APP_ID}")
 
     # The help viewer's windows name their entry: it runs the installed
-    # viewer, with the program's icon, and stays out of menus.
+    # viewer on what "Aide" asks (check_found_by_glib), with the program's
+    # icon, and stays out of menus.
     help_file = os.path.join(prefix, ENTRY_FILES[f"{APP_ID}.Help.desktop"])
     run(["desktop-file-validate", help_file])
     help_entry = read_desktop_entry(help_file)
@@ -225,14 +227,16 @@ def check_found_by_glib(prefix):
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, PATH=search_path, XDG_DATA_HOME=home, XDG_DATA_DIRS=os.path.join(prefix, "share"))
         view = json.loads(run(["/usr/bin/python3", "-c", GLIB_VIEW, *ENTRIES], env=env).stdout)
-    for desktop_id, (program, wm_class) in ENTRIES.items():
+    for desktop_id, (program, wm_class, arguments) in ENTRIES.items():
         found = view[desktop_id]
         expect(found is not None, f"GLib finds no desktop entry {desktop_id} under {prefix} with PATH={search_path}")
         expect(os.path.samefile(found["file"], os.path.join(prefix, ENTRY_FILES[desktop_id])),
                f"GLib finds {desktop_id} as {found['file']}, not the installed entry")
-        command = shutil.which(found["program"], path=search_path) or found["program"]
+        started, *given = found["command"]
+        command = shutil.which(started, path=search_path) or started
         expect(os.path.exists(command) and os.path.samefile(command, os.path.join(prefix, program)),
-               f"{desktop_id} starts {found['program']!r}, not {os.path.join(prefix, program)}")
+               f"{desktop_id} starts {started!r}, not {os.path.join(prefix, program)}")
+        expect(given == arguments, f"{desktop_id} gives the arguments {given}, expected {arguments}")
         expect(found["wm_class"] == wm_class, f"{desktop_id} matches windows of class {found['wm_class']!r}, "
                f"expected {wm_class!r}")
     print(f"PASS GLib finds the desktop entries under {prefix}, each starting its installed program")

@@ -373,7 +373,7 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     QTest::qWait(50);
     // The viewer was asked for the file, and its failure to start shows
     // nothing.
-    QCOMPARE(call.mid(2), (QStringList{"Absent.hlp", "1", "1"}));
+    QCOMPARE(call.mid(1), (QStringList{"Absent.hlp", "1"}));
     QVERIFY(!watcher.seen.has_value());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
   }

@@ -774,7 +774,7 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(launched_.size(), 1);
     const QStringList call = launched_.first();
     QCOMPARE(QFileInfo(call[0]).fileName(), QStringLiteral("tessolo-help"));
-    QCOMPARE(call.mid(1), (QStringList{QString::number(form_->winId()), "Tessolo.hlp", "1", "1"}));
+    QCOMPARE(call.mid(1), (QStringList{"Tessolo.hlp", "1"}));
     // F1 opens no help.
     QTest::keyClick(form_->Edit1, Qt::Key_F1);
     QTest::keyClick(form_->ListBox1, Qt::Key_F1);

@@ -2,10 +2,10 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// What the window and the help viewer both need of Qt, done one way for
-// both: Qt's own texts in French, Qt's fatal message during start-up, the
-// placement of a window once the window manager has framed it, and the
-// program's icon.
+// What the window and the help viewer need of Qt, done one way for both:
+// Qt's own texts in French, Qt's fatal message during start-up and the
+// program's icon; and, for the window, its placement once the window
+// manager has framed it.
 #pragma once
 
 #include <QIcon>

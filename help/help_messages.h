@@ -1,0 +1,77 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// What the viewer says, and the one syntax of the numbers it reads: its
+// context argument, the requests that another viewer hands it, the
+// contexts of its files.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+#include <limits>
+#include <optional>
+
+#include "tessolo/failures.h"
+
+namespace tessolo::help {
+
+// A failure of the viewer, one of the program's own kinds: its message is
+// the French text that the window shows in place of a topic, every
+// character kept (what() gives it in UTF-8).
+class HelpError : public Exception {
+ public:
+  explicit HelpError(const QString& message) : Exception(message.toStdString()), text_(message) {}
+  const char* ClassName() const noexcept override { return "EHelpError"; }
+  const QString& Text() const noexcept { return text_; }
+
+ private:
+  QString text_;
+};
+
+// The viewer's messages; file is the help file's name as it was asked for.
+namespace message {
+// The help file's name, then what the message says of it.
+inline QString About(const QString& file, const char* text) {
+  return QStringLiteral("Le fichier d'aide « %1 » %2").arg(file, QString::fromUtf8(text));
+}
+inline QString FileNotFound(const QString& f) {
+  return About(f, "est introuvable dans les dossiers de données de Tessolo.");
+}
+inline QString NotAFileName(const QString& f) {
+  return About(f, "n'est pas un nom de fichier : l'aide affiche le fichier installé avec Tessolo, donné par son "
+                  "seul nom, sans dossier.");
+}
+inline QString AccessDenied(const QString& f) {
+  return About(f, "ne peut pas être lu : la permission de le lire est refusée.");
+}
+inline QString NotRegular(const QString& f) {
+  return About(f, "ne peut pas être lu : ce n'est pas un fichier ordinaire.");
+}
+inline QString FileUnreadable(const QString& f) { return About(f, "ne peut pas être lu."); }
+inline QString FileTooLarge(const QString& f, qint64 largest) {
+  return About(f, "est trop volumineux (plus de %1 Mo).").arg(largest / (1024 * 1024));
+}
+inline QString NotUtf8(const QString& f) { return About(f, "n'est pas codé en UTF-8."); }
+inline QString Malformed(const QString& f, qint64 line) { return About(f, "est mal formé (ligne %1).").arg(line); }
+inline QString NoTopic(const QString& f, quint32 context) {
+  return About(f, "ne contient pas de rubrique pour le contexte %1.").arg(context);
+}
+inline QString OutOfMemory() { return QStringLiteral("La mémoire manque pour afficher l'aide."); }
+inline QString Unexpected() { return QStringLiteral("Une erreur inattendue empêche d'afficher l'aide."); }
+inline QString NoDisplay() { return QStringLiteral("L'aide ne peut pas s'afficher : aucun écran n'est disponible."); }
+}  // namespace message
+
+// A whole number in canonical decimal: digits only, no sign, no blank, no
+// leading zero, at most Number's largest value.
+template <typename Number>
+std::optional<Number> DecimalNumber(QStringView digits) {
+  bool ok = false;
+  const qulonglong value = digits.toULongLong(&ok);
+  // Written back, the number must give the same text.
+  if (!ok || value > std::numeric_limits<Number>::max() || QString::number(value) != digits) return std::nullopt;
+  return static_cast<Number>(value);
+}
+
+}  // namespace tessolo::help

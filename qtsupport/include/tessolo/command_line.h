@@ -1,0 +1,40 @@
+// SPDX-FileCopyrightText: 2026 The Tessolo authors
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// What the window and the help viewer share of their command lines, both
+// parsed by QCommandLineParser before any display is opened: the French
+// words for what the parser refuses, the texts of --version and of a
+// refusal, and writing them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+
+class QCommandLineParser;
+
+namespace tessolo::qtsupport {
+
+// Writes the text in UTF-8, flushed; gives whether the stream took it all.
+bool WriteText(std::FILE* stream, const QString& text);
+
+// The parser tells a missing or an unexpected value, and an unknown option,
+// in English only ("Missing value after '-platform'."): this names the
+// option in French instead, as typed (without its value), from arguments,
+// the command line the parser refused.
+QString ParserRefusal(const QCommandLineParser& parser, const QStringList& arguments);
+
+// "program : refused", then the pointer to --help.
+QString RefusalText(const QString& program, const QString& refused);
+
+// What --version writes: "program VERSION", the copyright and the licence.
+QString VersionText(const QString& program);
+
+// The text with each control character shown as `cat -v` shows it: "^["
+// for ESC, "^?" for DEL, "M-^[" for U+009B; tab and line feed kept. Names
+// that a user typed go to standard error so, and none of their characters
+// takes effect on a terminal.
+QString VisibleControls(const QString& text);
+
+}  // namespace tessolo::qtsupport
