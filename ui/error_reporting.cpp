@@ -14,6 +14,7 @@
 #include <string>
 
 #include "error_dialog.h"
+#include "tessolo/command_line.h"
 #include "tessolo/failure_report.h"
 #include "tessolo/text_conversion.h"
 #include "tessolo/windows1252.h"
@@ -111,10 +112,9 @@ void ReportStartupFailure(std::exception_ptr failure, std::string_view programPa
 void ReportStartupFailureOnStandardError(std::exception_ptr failure, std::string_view programPath,
                                          std::uint32_t codeAddress) noexcept {
   try {
-    const QByteArray utf8 = StartupReport(failure, programPath, codeAddress).toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
+    // The program's name came from outside: none of its control characters
+    // may take effect on a terminal.
+    qtsupport::WriteText(stderr, qtsupport::VisibleControls(StartupReport(failure, programPath, codeAddress)) + u'\n');
   } catch (...) {
   }
 }

@@ -10,17 +10,23 @@
 # offscreen one, which would open: a platform that does not exist fails
 # start-up as no display does.
 # With -DLINK, the program is started through a link of that name, which the
-# report names with every character it has.
-# -DPROGRAM=<path to tessolo> [-DOPTION=--help|--version | -DPLATFORM=<name> | -DLINK=<name>]
+# report names with every character it has; -DLINK_ESCAPE=ON adds ESC c (a
+# terminal's reset) to the name, which the report shows as "^[c".
+# -DPROGRAM=<path to tessolo> [-DOPTION=--help|--version | -DPLATFORM=<name> | -DLINK=<name> [-DLINK_ESCAPE=ON]]
 set(platform QT_QPA_PLATFORM=xcb)
 set(module tessolo)
 if(LINK)
   string(RANDOM LENGTH 12 suffix)
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/no_display_link_${suffix})
   file(MAKE_DIRECTORY ${folder})
+  set(module ${LINK})
+  if(LINK_ESCAPE)
+    string(ASCII 27 escape)
+    string(APPEND LINK "${escape}c")
+    string(APPEND module "^[c")
+  endif()
   file(CREATE_LINK ${PROGRAM} ${folder}/${LINK} SYMBOLIC)
   set(PROGRAM ${folder}/${LINK})
-  set(module ${LINK})
 endif()
 if(PLATFORM)
   set(platform QT_QPA_PLATFORM=offscreen)

@@ -44,7 +44,7 @@ def scenario_help_single(session):
         if len(viewers) != 1:
             raise ScenarioFailure(f"{len(viewers)} help viewers run: {viewers}")
         pid, arguments = viewers[0]
-        if len(arguments) < 3 or os.path.basename(arguments[2]) != HELP_FILE_NAME:
+        if len(arguments) < 2 or os.path.basename(arguments[1]) != HELP_FILE_NAME:
             raise ScenarioFailure(f"the help viewer runs with {arguments[1:]}, not for {HELP_FILE_NAME}")
         return pid
 
