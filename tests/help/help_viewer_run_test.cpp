@@ -122,10 +122,20 @@ class HelpViewerRunTest : public QObject {
     process.setWorkingDirectory(elsewhere.path());
     process.start();
     QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
+    // Up once it listens on its channel or has said why it shows a message,
+    // however slowly a loaded machine started it; its window follows.
+    QByteArray said;
+    const QDir::Filters anything = QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot;
+    [[maybe_unused]] const bool up = QTest::qWaitFor(
+        [&] {
+          said += process.readAllStandardError();
+          return !said.isEmpty() || !QDir(runtime.Path()).isEmpty(anything) || process.state() != QProcess::Running;
+        },
+        30000);
     QVERIFY2(!process.waitForFinished(1500), "the viewer ended by itself");
     process.terminate();
     QVERIFY(process.waitForFinished(10000));
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    const QString errors = QString::fromLocal8Bit(said + process.readAllStandardError());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), exitCode);
     if (message.isEmpty()) {
