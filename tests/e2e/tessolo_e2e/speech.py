@@ -110,12 +110,15 @@ class Speech:
         """The number of utterances so far, to read what comes after."""
         return len(self.utterances())
 
-    def expect_spoken(self, description, text, since, timeout=WAIT_TIMEOUT):
-        """Waits until Orca says text (which Orca may end with a period)
-        after the mark since; gives the mark after that utterance."""
+    def expect_spoken(self, description, text, since, timeout=WAIT_TIMEOUT, selected=False):
+        """Waits until Orca says text (which Orca may end with a period; a
+        selected text it may follow with "selected") after the mark since;
+        gives the mark after that utterance."""
+        texts = {text.rstrip("."), text.rstrip(".") + " selected"} if selected else {text.rstrip(".")}
+
         def said():
             for index, utterance in enumerate(self.utterances(since)):
-                if utterance in (text, text + "."):
+                if utterance.rstrip(".") in texts:
                     return since + index + 1
             return None
         try:

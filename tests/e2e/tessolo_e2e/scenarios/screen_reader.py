@@ -88,5 +88,5 @@ def scenario_screen_reader(session):
     mark = session.speech_mark()
     session.key("Up")
     expect_edit_line(session, "2+3*4", selected=True)
-    session.expect_spoken("a recall", "2+3*4", mark)
+    session.expect_spoken("a recall", "2+3*4", mark, selected=True)
     quit_with_menu(session)
