@@ -6,20 +6,40 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QtGlobal>
 
 namespace tessolo {
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+
+TAnnouncement::TAnnouncement(QWidget* window) : QObject(window), window_(window) {}
+
+void TAnnouncement::Announce(const QString& text) {
+  if (text.isEmpty()) return;
+  QAccessibleAnnouncementEvent event(window_, text);
+  QAccessible::updateAccessibility(&event);
+}
+
+#else
+
 namespace {
 
-class TNotification : public QWidget {
+class TStatusBar : public QWidget {
   Q_OBJECT
 
  public:
   using QWidget::QWidget;
 };
 
-// The status bar has no name; its notification is named by the text.
+// Named by the text it announces.
+class TNotification : public QWidget {
+  Q_OBJECT
+
+ public:
+  using QWidget::QWidget;
+  QString text;
+};
+
+// The status bar has no name; its notification is named by its text.
 class TAnnouncementAccessible : public QAccessibleWidget {
  public:
   TAnnouncementAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
@@ -27,8 +47,7 @@ class TAnnouncementAccessible : public QAccessibleWidget {
   QString text(QAccessible::Text kind) const override {
     if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
     const auto* notification = qobject_cast<const TNotification*>(widget());
-    return notification != nullptr ? static_cast<const TAnnouncement*>(notification->parentWidget())->Text()
-                                   : QString();
+    return notification != nullptr ? notification->text : QString();
   }
 };
 
@@ -36,42 +55,44 @@ QAccessibleInterface* AnnouncementFactory(const QString& className, QObject* obj
   if (className == QLatin1String(TNotification::staticMetaObject.className())) {
     return new TAnnouncementAccessible(static_cast<QWidget*>(object), QAccessible::Notification);
   }
-  if (className == QLatin1String(TAnnouncement::staticMetaObject.className())) {
+  if (className == QLatin1String(TStatusBar::staticMetaObject.className())) {
     return new TAnnouncementAccessible(static_cast<QWidget*>(object), QAccessible::StatusBar);
   }
   return nullptr;
 }
 
+QWidget* Hidden(QWidget* widget) {
+  widget->setFocusPolicy(Qt::NoFocus);
+  widget->setGeometry(0, 0, 0, 0);
+  return widget;
+}
+
 }  // namespace
 
-TAnnouncement::TAnnouncement(QWidget* window) : QWidget(window) {
+TAnnouncement::TAnnouncement(QWidget* window) : QObject(window), window_(window) {
   static const bool installed = [] {
     QAccessible::installFactory(AnnouncementFactory);
     return true;
   }();
   (void)installed;
-  setObjectName(QStringLiteral("Annonce"));
-  setFocusPolicy(Qt::NoFocus);
-  setGeometry(0, 0, 0, 0);
-  notification_ = new TNotification(this);
-  notification_->setFocusPolicy(Qt::NoFocus);
-  notification_->setGeometry(0, 0, 0, 0);
+  QWidget* bar = Hidden(new TStatusBar(window_));
+  bar->setObjectName(QStringLiteral("Annonce"));
+  notification_ = Hidden(new TNotification(bar));
   notification_->hide();
 }
 
 void TAnnouncement::Announce(const QString& text) {
   if (text.isEmpty()) return;
-  text_ = text;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  QAccessibleAnnouncementEvent event(this, text);
-  QAccessible::updateAccessibility(&event);
-#else
+  static_cast<TNotification*>(notification_)->text = text;
   // Shown anew, the notification is spoken with its new name.
   notification_->hide();
   notification_->show();
-#endif
 }
+
+#endif
 
 }  // namespace tessolo
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 #include "announcement.moc"
+#endif

@@ -7,19 +7,19 @@
 // assistive technologies.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QWidget>
+#include <QtGlobal>
 
 namespace tessolo {
 
-// Qt 6.8 and later send their announcement event. Before it there is none,
-// and a changed name or description reaches the screen reader without its
-// text; what Orca speaks there is a notification that shows inside a status
-// bar (its text alone, without a role name). The status bar and its
-// notification have no size: nothing of them is seen.
-class TAnnouncement : public QWidget {
-  Q_OBJECT
-
+// Qt 6.8 and later send their announcement event from the window. Before
+// it there is none, and a changed name or description reaches the screen
+// reader without its text; what Orca speaks there is a notification, shown
+// anew inside a status bar (its text alone, without a role name). The
+// status bar and its notification have no size: nothing of them is seen.
+class TAnnouncement : public QObject {
  public:
   // Made inside the window whose texts it announces.
   explicit TAnnouncement(QWidget* window);
@@ -27,12 +27,11 @@ class TAnnouncement : public QWidget {
   // Speaks text once; an empty text says nothing.
   void Announce(const QString& text);
 
-  // The text last announced.
-  const QString& Text() const noexcept { return text_; }
-
  private:
+  QWidget* window_;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
   QWidget* notification_;
-  QString text_;
+#endif
 };
 
 }  // namespace tessolo

@@ -4,6 +4,7 @@
 
 #include "edit_line.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QValidator>
@@ -32,6 +33,9 @@ class FirstLineOnly : public QValidator {
   }
 };
 
+// Takes the assistive technologies' events and passes none on.
+void Unheard(QAccessibleEvent* /*event*/) {}
+
 }  // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
@@ -41,6 +45,12 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   // into minutes of a busy processor; an expression line of 4096
   // characters, the most that the transcript takes, fits well within it.
   setValidator(new FirstLineOnly(this));
+}
+
+void TEdit::ForgetUndo() {
+  const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(Unheard);
+  setText(text());
+  QAccessible::installUpdateHandler(previous);
 }
 
 // The selection stays while the edit line lacks the focus, but is drawn in

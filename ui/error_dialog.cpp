@@ -4,6 +4,8 @@
 
 #include "error_dialog.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -57,11 +59,38 @@ TErrorDialogLayout Measure(const QFont& font, const QString& message) {
 
 QRect ToRect(const TBox& box) { return {box.left, box.top, box.width, box.height}; }
 
+// The message is a paragraph, not a label: a screen reader speaks it as
+// the alert's description once, not again as one of its labels.
+class TMessageAccessible : public QAccessibleWidget {
+ public:
+  explicit TMessageAccessible(QLabel* message) : QAccessibleWidget(message, QAccessible::Paragraph) {}
+
+  QString text(QAccessible::Text kind) const override {
+    return kind == QAccessible::Name ? static_cast<const QLabel*>(widget())->text() : QAccessibleWidget::text(kind);
+  }
+};
+
+QAccessibleInterface* AlertFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String(TErrorDialog::staticMetaObject.className())) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+  }
+  if (className == QLatin1String("QLabel")) {
+    const auto* dialog = qobject_cast<const TErrorDialog*>(object->parent());
+    if (dialog != nullptr && dialog->Message == object) return new TMessageAccessible(dialog->Message);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 TErrorDialog::TErrorDialog(const QString& message)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  static const bool installed = [] {
+    QAccessible::installFactory(AlertFactory);
+    return true;
+  }();
+  (void)installed;
   setWindowTitle(QStringLiteral("Erreur"));
   layout_ = Measure(font(), message);
   setFixedSize(layout_.clientWidth, layout_.clientHeight);
@@ -76,8 +105,8 @@ TErrorDialog::TErrorDialog(const QString& message)
   Message->setTextFormat(Qt::PlainText);
   Message->setWordWrap(true);
   Message->setText(message);
-  // A screen reader reads a dialog's labels only from three words on: the
-  // description gives it every message.
+  // A screen reader speaks an alert's description with its title, where
+  // it would speak its labels only from three words on.
   setAccessibleDescription(message);
   Message->setGeometry(ToRect(layout_.Message));
 

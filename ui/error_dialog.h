@@ -25,7 +25,11 @@ class TDialogButton : public QPushButton {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
+// Shown to the assistive technologies as an alert, as the failure
+// handler's message box is, its message as its description.
 class TErrorDialog : public QDialog {
+  Q_OBJECT
+
  public:
   explicit TErrorDialog(const QString& message);
 

@@ -68,6 +68,9 @@ void ShowStopBox(const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Critical, caption, QString(), QMessageBox::NoButton);
   box.setTextFormat(Qt::PlainText);
   box.setText(text);
+  // A screen reader speaks the alert's labels with its title, but none that
+  // takes the focus, as one that can be selected with the mouse does.
+  box.setTextInteractionFlags(Qt::NoTextInteraction);
   box.addButton(new TDialogButton(&box), QMessageBox::AcceptRole);
   RunModal(box);
 }

@@ -115,10 +115,7 @@ void TTessolo::Edit1KeyDown(QObject* /*Sender*/, int& Key, Qt::KeyboardModifiers
       const int before = LineCount();
       calculator_.Calculate(*this);
       Key = 0;
-      // The edit line's undo history starts again from the calculated
-      // text; kept whole, it grew with every key for the life of the
-      // program.
-      Edit1->setText(Edit1->text());
+      Edit1->ForgetUndo();
       Edit1->selectAll();
       // A calculation ends with its value line.
       if (LineCount() > before) AnnounceLastLine();

@@ -4,6 +4,7 @@
 
 // The error dialog, the failure handler and the failure table, on the
 // offscreen platform, driven with key events.
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -327,6 +328,52 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     Watcher box(look);
     App().Guarded([] { throw EZeroDivide(); });
     QVERIFY(box.closedByAct);
+  }
+
+  // Fault: a screen reader spoke the error dialog's message twice (as its
+  // label and its description) and the fault box's never (its label, which
+  // the mouse could select, took the focus). Both are now alerts named by
+  // their titles, each giving its message once: the dialog as its
+  // description, shown as a paragraph; the box as a label that takes no
+  // focus.
+  void ReportsReachAScreenReaderAsAlerts() {
+    struct Heard {
+      QString name;
+      QString description;
+      QStringList labels;      // texts of labels that take no focus
+      QStringList paragraphs;  // texts of paragraphs
+    };
+    const auto hear = [](Heard& heard) {
+      return [&heard](QWidget* modal) {
+        QAccessibleInterface* report = QAccessible::queryAccessibleInterface(modal);
+        QCOMPARE(report->role(), QAccessible::AlertMessage);
+        heard.name = report->text(QAccessible::Name);
+        heard.description = report->text(QAccessible::Description);
+        for (int i = 0; i < report->childCount(); ++i) {
+          QAccessibleInterface* child = report->child(i);
+          const QString text = child->text(QAccessible::Name);
+          if (child->role() == QAccessible::StaticText && !text.isEmpty() && !child->state().focusable) {
+            heard.labels << text;
+          }
+          if (child->role() == QAccessible::Paragraph) heard.paragraphs << text;
+        }
+        QTest::keyClick(modal, Qt::Key_Return);
+      };
+    };
+    Heard dialog;
+    Watcher dialogWatcher(hear(dialog));
+    ShowErrorDialog(QStringLiteral("Expression incorrecte"));
+    QCOMPARE(dialog.name, QStringLiteral("Erreur"));
+    QCOMPARE(dialog.description, QStringLiteral("Expression incorrecte"));
+    QCOMPARE(dialog.labels, QStringList());
+    QCOMPARE(dialog.paragraphs, QStringList{"Expression incorrecte"});
+    Heard box;
+    Watcher boxWatcher(hear(box));
+    App().Guarded([] { throw EZeroDivide(); });
+    QCOMPARE(box.name, QStringLiteral("Tessolo"));
+    QCOMPARE(box.description, QString());
+    QCOMPARE(box.labels, QStringList{QString::fromUtf8("Division flottante par zéro.")});
+    QCOMPARE(box.paragraphs, QStringList());
   }
 
   // Fault: only the five handlers were guarded; a failure anywhere else

@@ -27,7 +27,6 @@
 #include <utility>
 #include <vector>
 
-#include "announcement.h"
 #include "application.h"
 #include "form_fixture.h"
 #include "tessolo/calculator.h"
@@ -63,28 +62,76 @@ class ModalCloser {
   }
 };
 
-// The texts that the window announces: each is the notification shown
-// anew with the text as its name, which Qt's bridge passes on to a screen
-// reader as the notification's showing.
-class Announcements : public QObject {
+// What the window tells a screen reader: the texts announced and the
+// texts that the edit line reports as put in or taken out. From Qt 6.8 on
+// they are Qt's accessibility events as Qt passes them on to the
+// platform's bridge, which it does to an update handler even while no
+// screen reader is there. Qt 6.4 passes nothing on then: what is heard
+// there is the window's own notification, shown anew with the text as its
+// name, and the edit line's changes are not heard here.
+class ScreenReader : public QObject {
  public:
-  explicit Announcements(QWidget* form)
-      : notification_(form->findChild<TAnnouncement*>()->findChild<QWidget*>()) {
+  explicit ScreenReader(QWidget* form) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    (void)form;
+    previous_ = QAccessible::installUpdateHandler(&Hear);
+    listening_ = this;
+#else
+    notification_ = form->findChild<QWidget*>(QStringLiteral("Annonce"))->findChild<QWidget*>();
     notification_->installEventFilter(this);
+#endif
+  }
+  ~ScreenReader() override {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessible::installUpdateHandler(previous_);
+    listening_ = nullptr;
+#endif
+  }
+  ScreenReader(const ScreenReader&) = delete;
+  ScreenReader& operator=(const ScreenReader&) = delete;
+
+  static constexpr bool kHearsTextChanges = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
+  QStringList announced;
+  QStringList inserted;
+  QStringList removed;
+
+ private:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  static void Hear(QAccessibleEvent* event) {
+    ScreenReader& reader = *listening_;
+    switch (event->type()) {
+      case QAccessible::Announcement:
+        reader.announced << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+        break;
+      case QAccessible::TextInserted:
+        reader.inserted << static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+        break;
+      case QAccessible::TextRemoved:
+        reader.removed << static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved();
+        break;
+      case QAccessible::TextUpdated: {
+        const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+        reader.removed << update->textRemoved();
+        reader.inserted << update->textInserted();
+        break;
+      }
+      default: break;
+    }
   }
 
-  QStringList heard;
-
- protected:
+  static inline ScreenReader* listening_ = nullptr;
+  QAccessible::UpdateHandler previous_;
+#else
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == notification_ && event->type() == QEvent::Show) {
-      heard << QAccessible::queryAccessibleInterface(notification_)->text(QAccessible::Name);
+      announced << QAccessible::queryAccessibleInterface(notification_)->text(QAccessible::Name);
     }
     return false;
   }
 
- private:
   QWidget* notification_;
+#endif
 };
 
 }  // namespace
@@ -598,10 +645,13 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(list->child(2)->text(QAccessible::Name), QStringLiteral("Q = 1"));
   }
 
-  // The announcement is a notification in a status bar, neither of which
-  // has a size or takes the focus.
-  void AnnouncementIsANotificationInAStatusBar() {
-    auto* announcement = form_->findChild<TAnnouncement*>();
+  // Before Qt 6.8 the announcement is a notification in a status bar,
+  // neither of which has a size or takes the focus.
+  void AnnouncementShowsNothing() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QSKIP("Qt's announcement event needs no widget");
+#else
+    auto* announcement = form_->findChild<QWidget*>(QStringLiteral("Annonce"));
     QVERIFY(announcement != nullptr);
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(announcement);
     QCOMPARE(bar->role(), QAccessible::StatusBar);
@@ -613,32 +663,41 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(announcement->size(), QSize(0, 0));
     QCOMPARE(announcement->focusPolicy(), Qt::NoFocus);
     QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+#endif
   }
 
   // Each Enter that calculates announces its value line once, with the
   // decimal mark of the settings, while the focus stays in the edit line
-  // and its text stays selected; one that reports a failure announces
-  // nothing, its report being spoken.
+  // and its text stays selected; the edit line reports no change of its
+  // text meanwhile (a screen reader would speak one between the expression
+  // and its value). One that reports a failure announces nothing, its
+  // report being spoken.
   void EnterAnnouncesTheValueLine() {
-    Announcements events(form_);
+    ScreenReader reader(form_);
     calculator_->SetDecimalMark(',');
     Enter(QStringLiteral("1/4"));
-    QCOMPARE(events.heard, QStringList{"P = 0,25"});
+    QCOMPARE(reader.announced, QStringList{"P = 0,25"});
     Enter(QStringLiteral("p*2"));
-    QCOMPARE(events.heard, (QStringList{"P = 0,25", "Q = 0,5"}));
+    QCOMPARE(reader.announced, (QStringList{"P = 0,25", "Q = 0,5"}));
     QCOMPARE(QApplication::focusWidget(), form_->Edit1);
     QCOMPARE(form_->Edit1->text(), QStringLiteral("p*2"));
     QVERIFY(WholeTextSelected());
+    // Typing put in each key and, over the selection, took out "1/4"
+    // once; Enter changed nothing.
+    if (ScreenReader::kHearsTextChanges) {
+      QCOMPARE(reader.inserted, (QStringList{"1", "/", "4", "p", "*", "2"}));
+      QCOMPARE(reader.removed, QStringList{"1/4"});
+    }
     for (const char* failing : {"(1", "1/0"}) {
       ModalCloser closer;
       Enter(QString::fromLatin1(failing));
       QTRY_VERIFY(!closer.title.isEmpty());
-      QCOMPARE(events.heard.size(), 2);
+      QCOMPARE(reader.announced.size(), 2);
     }
     // Keys that do not calculate announce nothing.
     Key(Qt::Key_Left);
     Type(QStringLiteral("5"));
-    QCOMPARE(events.heard.size(), 2);
+    QCOMPARE(reader.announced.size(), 2);
   }
 
   // A recalled text reaches a screen reader as the edit line's text change;
@@ -647,17 +706,19 @@ class WindowTest : public QObject, private testing::FormFixture {
   void RecallIsHeard() {
     Enter(QStringLiteral("5"));
     Enter(QStringLiteral("5"));
-    Announcements events(form_);
+    ScreenReader reader(form_);
     Key(Qt::Key_Up);
     QCOMPARE(form_->Edit1->text(), QStringLiteral("5"));
     QVERIFY(WholeTextSelected());
-    QCOMPARE(events.heard, QStringList{"5"});
+    QCOMPARE(reader.announced, QStringList{"5"});
     Enter(QStringLiteral("2+3"));
-    events.heard.clear();
+    reader.announced.clear();
+    reader.inserted.clear();
     Key(Qt::Key_Up);
     QCOMPARE(form_->Edit1->text(), QStringLiteral("5"));
     QVERIFY(WholeTextSelected());
-    QCOMPARE(events.heard, QStringList{});
+    QCOMPARE(reader.announced, QStringList{});
+    if (ScreenReader::kHearsTextChanges) QCOMPARE(reader.inserted, QStringList{"5"});
   }
 
   // Tab into the list, or a click on a line, makes the current line the

@@ -15,6 +15,10 @@ from .waiting import START_TIMEOUT, WAIT_TIMEOUT, ScenarioFailure, wait_for
 # An utterance in Orca's debug log: SPEECH OUTPUT: 'text' then its voice.
 SPEECH_OUTPUT = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\[?\{|$)")
 
+# The line of Orca's debug log that says it has started its event loop (the
+# words differ between versions).
+ORCA_READY = re.compile(r"ORCA: Starting (?:ATSPI registry|Atspi main event loop)", re.IGNORECASE)
+
 
 class Speech:
     """The screen reader of a session, mixed into Session: Orca started on
@@ -60,9 +64,33 @@ class Speech:
         env = dict(self.env, HOME=home, XDG_CONFIG_HOME=config, XDG_DATA_HOME=os.path.join(home, "data"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"), GSETTINGS_BACKEND="memory",
                    AT_SPI_BUS_ADDRESS=self.a11y_address)
-        self.screen_reader = self._spawn("orca", ["orca", "-u", prefs, "--disable=braille", "--disable=braille-monitor",
-                                                  f"--debug-file={terminal}"], env=env)
+        self.screen_reader = self._spawn("orca", self._orca_command(prefs, terminal, env), env=env)
         self.expect_spoken("Orca to start", "Screen reader on", since=0, timeout=START_TIMEOUT)
+
+    def _orca_command(self, prefs, terminal, env):
+        """Orca's command line, as this Orca's help says it takes it: one
+        that has a preferences folder of its own is given the empty one and
+        braille turned off; one without keeps its settings in GSettings,
+        whose memory backend gives it its defaults."""
+        usage = self._run(["orca", "--help"], env=env).stdout.decode(errors="replace")
+        command = ["orca"]
+        if "--user-prefs" in usage:
+            command += ["-u", prefs]
+        if "--disable" in usage:
+            command += ["--disable=braille", "--disable=braille-monitor"]
+        return command + [f"--debug-file={terminal}"]
+
+    def wait_screen_reader_ready(self):
+        """Waits until Orca has started its event loop, which its debug log
+        says once its key bindings are in place: until then it takes keys
+        (digits among them) for its own commands."""
+        def ready():
+            try:
+                with open(self.speech_log, "rb") as log:
+                    return True if ORCA_READY.search(log.read().decode(errors="replace")) else None
+            except OSError:
+                return None
+        wait_for("Orca to start its event loop", ready, START_TIMEOUT)
 
     def utterances(self, since=0):
         """What Orca said, in order, from the utterance numbered since."""
@@ -82,12 +110,15 @@ class Speech:
         """The number of utterances so far, to read what comes after."""
         return len(self.utterances())
 
-    def expect_spoken(self, description, text, since, timeout=WAIT_TIMEOUT):
-        """Waits until Orca says text (which Orca may end with a period)
-        after the mark since; gives the mark after that utterance."""
+    def expect_spoken(self, description, text, since, timeout=WAIT_TIMEOUT, selected=False):
+        """Waits until Orca says text (which Orca may end with a period; a
+        selected text it may follow with "selected") after the mark since;
+        gives the mark after that utterance."""
+        texts = {text.rstrip("."), text.rstrip(".") + " selected"} if selected else {text.rstrip(".")}
+
         def said():
             for index, utterance in enumerate(self.utterances(since)):
-                if utterance in (text, text + "."):
+                if utterance.rstrip(".") in texts:
                     return since + index + 1
             return None
         try:

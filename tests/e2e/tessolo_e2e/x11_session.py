@@ -25,6 +25,12 @@ from .waiting import START_TIMEOUT, WAIT_TIMEOUT, ProgramEnded, ScenarioFailure,
 AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 
+
+def _is_text(node):
+    """Whether a report's node is a text: a label, or a paragraph where a
+    label would be spoken twice."""
+    return node.get_role() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_PARAGRAPH)
+
 class Options:
     """How a scenario's session is set up."""
 
@@ -105,6 +111,7 @@ class Session(Speech):
             # Started on the running window, Orca speaks where the focus is.
             self._start_screen_reader()
             self.expect_spoken("Orca on the edit line", "Expression text", since=0)
+            self.wait_screen_reader_ready()
 
     def _start_display(self):
         self._start_x_server()
@@ -447,7 +454,7 @@ class Session(Speech):
         for node in self._descendants(window):
             if not node.getState().contains(pyatspi.STATE_SHOWING):
                 continue
-            if node.get_role() == pyatspi.ROLE_LABEL and node.name:
+            if _is_text(node) and node.name:
                 texts.append(node.name)
             elif node.get_role() == pyatspi.ROLE_PUSH_BUTTON:
                 buttons.append(node.name)
@@ -462,7 +469,7 @@ class Session(Speech):
             role = node.get_role()
             if role in (pyatspi.ROLE_IMAGE, pyatspi.ROLE_ICON) or (role == pyatspi.ROLE_LABEL and not node.name):
                 parts["image"].append(node)
-            elif role == pyatspi.ROLE_LABEL:
+            elif _is_text(node):
                 parts["label"].append(node)
             elif role == pyatspi.ROLE_PUSH_BUTTON:
                 parts["button"].append(node)

@@ -6,17 +6,45 @@
 
 from ..actions import (calculate, expect_edit_line, expect_one_application, expect_report, quit_with_menu,
                        wait_edit_focus)
-from ..waiting import expect_equal
+from ..waiting import expect_equal, wait_for
+
+
+def expect_only_the_expression(session, expression, mark, value):
+    """Between Enter and the value line Orca says nothing but the
+    expression, its keys as they were typed and its selection."""
+    said = [u.rstrip(". ") for u in session.utterances(mark)]
+    heard = said[:said.index(value)]
+    # From the echo of Enter on (which may come after the value line); a
+    # character typed last may be said late.
+    heard = heard[len(heard) - heard[::-1].index("return"):] if "return" in heard else []
+    echoes = {expression, "selected", *expression}
+    expect_equal(f"what Orca said between Enter and {value!r}", [],
+                 lambda: [u for u in heard if u.replace(" selected", "") not in echoes])
+
+
+def expect_report_heard(session, title, message, mark, close_key, screenshot, **options):
+    """Orca says the report's title, then its message, once."""
+    words = message.rstrip(".")
+    said = lambda: " ".join(u.rstrip(".") for u in session.utterances(mark))
+
+    def heard():
+        text = said()
+        start = text.find(f"alert {title}")
+        return True if start >= 0 and words in text[start:] else None
+    wait_for(f"Orca to say the report {title!r} and {message!r}", heard)
+    expect_report(session, title, message, close_key, screenshot, **options)
+    expect_equal(f"how often Orca said {message!r}", 1, lambda: said().count(words))
 
 
 def scenario_screen_reader(session):
-    """What Orca says: each result once, after the expression it echoes;
-    the error dialog and the fault box with their whole messages; the
-    transcript's lines on Tab and Up; a recalled expression."""
+    """What Orca says: each result once, after the expression it echoes
+    and nothing else; each report with its title and its message once;
+    the transcript's lines on Tab, Down and Up; a recalled expression."""
     expect_one_application(session, session.program.pid)
     mark = session.speech_mark()
     calculate(session, "2+3*4")
     mark_after = session.expect_spoken("a calculation", "P = 14", mark)
+    expect_only_the_expression(session, "2+3*4", mark, "P = 14")
     expect_edit_line(session, "2+3*4", selected=True)
     wait_edit_focus(session)
 
@@ -24,29 +52,25 @@ def scenario_screen_reader(session):
     calculate(session, "p/8")
     # The value line, with the decimal mark of the locale (C: a point).
     second = session.expect_spoken("a second calculation", "Q = 1.75", mark_after)
+    expect_only_the_expression(session, "p/8", mark_after, "Q = 1.75")
     expect_edit_line(session, "p/8", selected=True)
     # Each result was said once, the first not again.
     expect_equal("how often each result was said", (1, 1, 0),
                  lambda: (session.times_spoken("P = 14", mark), session.times_spoken("Q = 1.75", mark),
                           session.times_spoken("P = 14", mark_after)))
 
-    # The error dialog, with its message whatever its number of words.
-    for number, (text, message) in enumerate((("2*", "Expression incorrecte"),
-                                              ("(1", "Mauvaise disposition des parenthèses")), 1):
+    # The error dialog, with its message whatever its number of words, and
+    # the fault box alike.
+    for number, (text, title, message) in enumerate((("2*", "Erreur", "Expression incorrecte"),
+                                                     ("(1", "Erreur", "Mauvaise disposition des parenthèses"),
+                                                     ("1/0", "Tessolo", "Division flottante par zéro.")), 1):
         mark = session.speech_mark()
         session.key("ctrl+a")
         calculate(session, text)
-        session.expect_spoken(f"the error dialog after {text!r}", f"Erreur dialog {message}", mark)
-        expect_report(session, "Erreur", message, "Return", f"screen-reader-dialog-{number}.png")
-
-    # The fault box: its title, then its message.
-    mark = session.speech_mark()
-    session.key("ctrl+a")
-    calculate(session, "1/0")
-    after_title = session.expect_spoken("the fault box", "alert Tessolo", mark)
-    session.expect_spoken("the fault box's message", "Division flottante par zéro.", after_title)
-    expect_report(session, "Tessolo", "Division flottante par zéro.", "Return", "screen-reader-box.png",
-                  exclude=(session.main_window,))
+        fault_box = title == "Tessolo"
+        expect_report_heard(session, title, message, mark, "Return",
+                            "screen-reader-box.png" if fault_box else f"screen-reader-dialog-{number}.png",
+                            **({"exclude": (session.main_window,)} if fault_box else {}))
 
     # Tab into the transcript says its current line, the first; Down and
     # Up say each line they reach; the names stay.
@@ -66,5 +90,5 @@ def scenario_screen_reader(session):
     mark = session.speech_mark()
     session.key("Up")
     expect_edit_line(session, "2+3*4", selected=True)
-    session.expect_spoken("a recall", "2+3*4", mark)
+    session.expect_spoken("a recall", "2+3*4", mark, selected=True)
     quit_with_menu(session)
