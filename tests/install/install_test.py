@@ -41,9 +41,11 @@ import tempfile
 import xml.etree.ElementTree as ElementTree
 
 # The end-to-end harness, which drives the installed window, also reads
-# desktop entries.
+# desktop entries. Its modules are read without writing bytecode into the
+# source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from tessolo_e2e import read_desktop_entry  # noqa: E402
+from tessolo_e2e.desktop import read_desktop_entry  # noqa: E402
 
 SKIPPED = 77
 APP_ID = "org.tessolo.Tessolo"
@@ -219,7 +221,7 @@ def check_console(prefix):
 
 def check_window(prefix, source, output):
     """The installed window and its help viewer, through the end-to-end harness."""
-    harness = os.path.join(source, "tests", "e2e", "tessolo_e2e.py")
+    harness = os.path.join(source, "tests", "e2e", "run_scenario.py")
     scenario = subprocess.Popen([sys.executable, harness, "--program", os.path.join(prefix, "bin", "tessolo"),
                                  "--output", output, "--timeout", "240", "installed"], stdin=subprocess.DEVNULL)
     try:

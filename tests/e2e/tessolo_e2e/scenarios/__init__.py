@@ -1,0 +1,50 @@
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The scenarios by name, each with its session's set-up."""
+
+from ..x11_session import Options
+from .calculation import scenario_dialog_destroyed, scenario_errors, scenario_wayland, scenario_window
+from .help_viewer import scenario_help_single
+from .installed import scenario_installed
+from .layout import scenario_dialog_centre, scenario_hidpi, scenario_placement
+from .menus import scenario_context_menu, scenario_menu_keyboard
+from .paste import scenario_paste
+from .screen_reader import scenario_screen_reader
+from .theme import scenario_dark_theme
+
+
+class Scenario:
+    def __init__(self, function, screenshots, options=None):
+        self.function = function
+        self.screenshots = screenshots  # those not named after the scenario
+        self.options = options or Options()
+
+
+DARK_GNOME = {"XDG_CURRENT_DESKTOP": "GNOME", "GTK_THEME": "Adwaita:dark"}
+
+SCENARIOS = {
+    "window": Scenario(scenario_window, ["window.png"]),
+    "errors": Scenario(scenario_errors, ["error-dialog.png", "failure-box.png", "error-dialog-escape.png"]),
+    "placement": Scenario(scenario_placement, ["placement.png"], Options(window_manager=True)),
+    "installed": Scenario(scenario_installed, ["help-window.png"]),
+    "wayland": Scenario(scenario_wayland, ["wayland-window.png", "wayland-error-dialog.png"],
+                        Options(platform="wayland")),
+    # Twice the resolution, as a desktop sets it on X11 (192 dpi) and as
+    # Qt's own scale factor forces it.
+    "hidpi": Scenario(scenario_hidpi, [], Options(screen=(2048, 1536), dpi=192, scale=2)),
+    "hidpi_scale": Scenario(scenario_hidpi, [], Options(screen=(2048, 1536), dpi=96, scale=2,
+                                                        env={"QT_SCALE_FACTOR": "2"})),
+    "context_menu": Scenario(scenario_context_menu, [], Options(events=["object:state-changed:showing"])),
+    "menu_keyboard": Scenario(scenario_menu_keyboard, []),
+    "dialog_centre": Scenario(scenario_dialog_centre, [], Options(window_manager=True)),
+    "help_single": Scenario(scenario_help_single, [], Options(window_manager=True)),
+    "dark_theme": Scenario(scenario_dark_theme, [], Options(env=DARK_GNOME)),
+    "dialog_destroyed": Scenario(scenario_dialog_destroyed, []),
+    "screen_reader": Scenario(scenario_screen_reader,
+                              ["screen-reader-dialog-1.png", "screen-reader-dialog-2.png",
+                               "screen-reader-box.png"],
+                              Options(window_manager=True, screen_reader=True)),
+    "paste": Scenario(scenario_paste, ["paste-box.png"]),
+}

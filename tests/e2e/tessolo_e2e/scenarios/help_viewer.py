@@ -1,0 +1,106 @@
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The help viewer that "Aide" starts: one for the help file, raised."""
+
+import os
+import re
+import time
+import xml.etree.ElementTree as ElementTree
+
+from .. import accessibility as pyatspi
+from ..actions import activate_main_window, quit_with_menu
+from ..desktop import HELP_FILE_NAME, HELP_VIEWER_NAME, HELP_VIEWER_TITLE, read_desktop_entry, window_property
+from ..processes import marked_processes
+from ..waiting import ScenarioFailure, wait_for
+
+
+def help_topic_title(path, context):
+    """The h1 of the help file's topic for context."""
+    namespace = {"x": "http://www.w3.org/1999/xhtml"}
+    root = ElementTree.parse(path).getroot()
+    for section in root.iterfind(".//x:section", namespace):
+        if section.get("id") == f"context-{context}":
+            return "".join(section.find("x:h1", namespace).itertext()).strip()
+    raise ScenarioFailure(f"{path} has no topic context-{context}")
+
+
+def stacking(session):
+    """The managed windows from the bottom to the top."""
+    value = session._run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"]).stdout.decode()
+    return [int(window, 16) for window in re.findall(r"0x[0-9a-fA-F]+", value)]
+
+
+def scenario_help_single(session):
+    """"Aide" three times: one help viewer for the help file, its window
+    raised each time, showing topic 1, its class that of the viewer's
+    desktop entry."""
+    viewer = os.path.realpath(os.path.join(os.path.dirname(session.program_path), HELP_VIEWER_NAME))
+    title = help_topic_title(os.path.join(os.path.dirname(viewer), HELP_FILE_NAME), 1)
+
+    def one_viewer():
+        viewers = marked_processes(session.marker, viewer)
+        if len(viewers) != 1:
+            raise ScenarioFailure(f"{len(viewers)} help viewers run: {viewers}")
+        pid, arguments = viewers[0]
+        if len(arguments) < 3 or os.path.basename(arguments[2]) != HELP_FILE_NAME:
+            raise ScenarioFailure(f"the help viewer runs with {arguments[1:]}, not for {HELP_FILE_NAME}")
+        return pid
+
+    help_window, first_pid = None, None
+    for count in (1, 2, 3):
+        if help_window is not None:
+            # The main window comes back on top first, so that the viewer has
+            # something to be raised above.
+            activate_main_window(session)
+            wait_for("the main window to stand above the help window",
+                     lambda: True if stacking(session).index(session.main_window)
+                     > stacking(session).index(help_window) else None)
+        session.key("alt+a")
+
+        def raised(first=help_window):
+            windows = session.windows_named(HELP_VIEWER_TITLE)
+            if len(windows) != 1:
+                raise ScenarioFailure(f"{len(windows)} help windows are open")
+            if first is not None and windows != [first]:
+                raise ScenarioFailure("\"Aide\" opened a new help window instead of raising the first")
+            if stacking(session)[-1:] != windows:
+                raise ScenarioFailure("the help window is not on top")
+            return windows[0]
+        help_window = wait_for(f"one help window, on top, after \"Aide\" {count} times", raised)
+        # A second viewer may hand its request to the first and end: wait
+        # until one is left, and see that it stays alone.
+        pid = wait_for("a single help viewer", one_viewer)
+        time.sleep(0.5)
+        if one_viewer() != pid or (first_pid is not None and pid != first_pid):
+            raise ScenarioFailure(f"the help viewer changed after \"Aide\" {count} times")
+        first_pid = pid
+
+    # The desktop ties the help window to the viewer's desktop entry by its
+    # class, which the entry names.
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..")
+    entry = read_desktop_entry(os.path.join(source, "packaging", "org.tessolo.Tessolo.Help.desktop.in"))
+    wm_class = re.findall(r'"([^"]*)"', window_property(session, help_window, "WM_CLASS"))
+    if len(wm_class) != 2 or wm_class[1] != entry.get("StartupWMClass"):
+        raise ScenarioFailure(f"the help window's class {wm_class} does not match StartupWMClass="
+                              f"{entry.get('StartupWMClass')!r} of the viewer's desktop entry")
+
+    application = wait_for("the help viewer on the accessibility bus", lambda: session.find_application(first_pid))
+
+    def shows_topic():
+        # The viewer's window is a plain widget: any role will do.
+        windows = [window for window in session._children(application)
+                   if window.name == HELP_VIEWER_TITLE and window.getState().contains(pyatspi.STATE_SHOWING)]
+        if len(windows) != 1:
+            raise ScenarioFailure(f"the help viewer shows {len(windows)} windows {HELP_VIEWER_TITLE!r}")
+        names = [node.name for node in session._descendants(windows[0])
+                 if node.getState().contains(pyatspi.STATE_SHOWING)]
+        if title not in names:
+            raise ScenarioFailure(f"the help window shows {names[:6]}")
+        return True
+    wait_for(f"the help window to show topic 1, {title!r}", shows_topic)
+    session.screenshot_screen("help_single-raised.png")
+    # The raised viewer has the focus: back to the main window to quit.
+    activate_main_window(session)
+    quit_with_menu(session)

@@ -1,0 +1,99 @@
+# SPDX-FileCopyrightText: 2026 The Tessolo authors
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""Orca in a session, and what it says."""
+
+import os
+import re
+import threading
+import tty
+
+from .waiting import START_TIMEOUT, WAIT_TIMEOUT, ScenarioFailure, wait_for
+
+
+# An utterance in Orca's debug log: SPEECH OUTPUT: 'text' then its voice.
+SPEECH_OUTPUT = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\[?\{|$)")
+
+
+class Speech:
+    """The screen reader of a session, mixed into Session: Orca started on
+    the running window, its utterances read from its debug log."""
+
+    def _start_screen_reader(self):
+        """Orca with an empty preferences folder of its own (its defaults, no
+        braille display), speaking through a
+        speech-dispatcher that it starts itself, with the dummy output
+        module and libao's null driver: no sound device is needed. Orca's
+        debug log has a line SPEECH OUTPUT for each utterance."""
+        home = os.path.join(self.runtime_dir, "reader")
+        config = os.path.join(home, "config")
+        prefs = os.path.join(home, "orca")
+        os.makedirs(os.path.join(config, "speech-dispatcher"))
+        os.makedirs(prefs)
+        with open(os.path.join(config, "speech-dispatcher", "speechd.conf"), "w") as conf:
+            conf.write('AddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\nAudioOutputMethod "libao"\n')
+        with open(os.path.join(home, ".libao"), "w") as conf:
+            conf.write("default_driver=null\n")
+        self.speech_log = os.path.join(self.output, f"{self.name}-orca-debug.log")
+        # Orca writes its debug log through a buffer of 8 kB, which a quiet
+        # moment leaves unwritten; to a terminal it writes each line at once.
+        # The harness reads the terminal and copies it into the log.
+        master, slave = os.openpty()
+        tty.setraw(slave)
+        terminal = os.ttyname(slave)
+        log = open(self.speech_log, "wb")
+
+        def copy():
+            while True:
+                try:
+                    data = os.read(master, 65536)
+                except OSError:
+                    data = b""
+                if not data:
+                    break
+                log.write(data)
+                log.flush()
+            log.close()
+        threading.Thread(target=copy, daemon=True).start()
+        self.terminals = (master, slave)
+        env = dict(self.env, HOME=home, XDG_CONFIG_HOME=config, XDG_DATA_HOME=os.path.join(home, "data"),
+                   XDG_CACHE_HOME=os.path.join(home, "cache"), GSETTINGS_BACKEND="memory",
+                   AT_SPI_BUS_ADDRESS=self.a11y_address)
+        self.screen_reader = self._spawn("orca", ["orca", "-u", prefs, "--disable=braille", "--disable=braille-monitor",
+                                                  f"--debug-file={terminal}"], env=env)
+        self.expect_spoken("Orca to start", "Screen reader on", since=0, timeout=START_TIMEOUT)
+
+    def utterances(self, since=0):
+        """What Orca said, in order, from the utterance numbered since."""
+        try:
+            with open(self.speech_log, "rb") as log:
+                lines = log.read().decode(errors="replace").splitlines()
+        except OSError:
+            return []
+        said = []
+        for line in lines:
+            found = SPEECH_OUTPUT.search(line)
+            if found:
+                said.append(found.group(1).strip())
+        return said[since:]
+
+    def speech_mark(self):
+        """The number of utterances so far, to read what comes after."""
+        return len(self.utterances())
+
+    def expect_spoken(self, description, text, since, timeout=WAIT_TIMEOUT):
+        """Waits until Orca says text (which Orca may end with a period)
+        after the mark since; gives the mark after that utterance."""
+        def said():
+            for index, utterance in enumerate(self.utterances(since)):
+                if utterance in (text, text + "."):
+                    return since + index + 1
+            return None
+        try:
+            return wait_for(f"{description}: Orca to say {text!r}", said, timeout)
+        except ScenarioFailure as failure:
+            raise ScenarioFailure(f"{failure}; it said {self.utterances(since)!r}") from None
+
+    def times_spoken(self, text, since):
+        return sum(utterance in (text, text + ".") for utterance in self.utterances(since))
