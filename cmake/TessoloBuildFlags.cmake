@@ -7,8 +7,10 @@
 # Warnings, and the extended arithmetic neither contracted nor reassociated,
 # whatever the build type.
 #
-# Hardening: what Debian's own packages are built with (dpkg-buildflags on
-# Debian 12 with DEB_BUILD_MAINT_OPTIONS=hardening=+all): the strong stack
+# Hardening, for a build outside a Debian package (whose debian/rules turns
+# TESSOLO_HARDENING off: dpkg-buildflags gives these flags, with
+# DEB_BUILD_MAINT_OPTIONS=hardening=+all): what Debian's own packages are
+# built with on Debian 12, the strong stack
 # protector, _FORTIFY_SOURCE=2 (it needs the optimiser, hence optimised
 # builds only), format strings checked, position-independent executables
 # (g++'s default on Debian, checked by the install tests), and the
@@ -27,12 +29,16 @@
 
 add_compile_options(-Wall -Wextra -Wpedantic -ffp-contract=off -fno-fast-math)
 
+# Under the sanitizers nothing is hardened, and the hardening test (which
+# checks the flags, from CMake or from dpkg-buildflags) does not run.
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+  set(TESSOLO_SANITIZED ON)
   set(tessolo_hardening_default OFF)
 else()
+  set(TESSOLO_SANITIZED OFF)
   set(tessolo_hardening_default ON)
 endif()
-option(TESSOLO_HARDENING "Build with Debian's hardening flags (off under the sanitizers)"
+option(TESSOLO_HARDENING "Add Debian's hardening flags (off under the sanitizers and in a Debian package)"
   ${tessolo_hardening_default})
 
 if(TESSOLO_HARDENING)

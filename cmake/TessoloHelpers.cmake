@@ -71,19 +71,3 @@ function(tessolo_qtest name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
 endfunction()
-
-# tessolo_gzip(target file ...): file.gz beside each file of the build tree,
-# made by the target, compressed as Debian installs manual pages and
-# documents: gzip -9n, the most compression, with no name and no time, so
-# that every build gives the same bytes.
-function(tessolo_gzip target)
-  set(outputs)
-  foreach(file ${ARGN})
-    add_custom_command(OUTPUT ${file}.gz
-      COMMAND gzip -9nkf ${file}
-      DEPENDS ${file}
-      VERBATIM)
-    list(APPEND outputs ${file}.gz)
-  endforeach()
-  add_custom_target(${target} ALL DEPENDS ${outputs})
-endfunction()

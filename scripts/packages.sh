@@ -3,44 +3,62 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Shared by scripts/run, scripts/test and scripts/check-package, run from
-# the source tree: the Debian packages Tessolo needs, and the function that
-# installs those that are missing.
+# the source tree: the Debian packages Tessolo needs, and the functions that
+# install those that are missing.
 
 # The Build-Depends of debian/control are the one list of what the build
-# and its tests need: those marked <!nocheck> only the tests.
-#   tessolo_build_depends build|check
-tessolo_build_depends() {
-  local control=${TESSOLO_SOURCE_DIR:-.}/debian/control
-  sed -n '/^Build-Depends:/,/^[^ ]/{/^Build-Depends:/d;/^[^ ]/d;p}' "$control" | tr ',' '\n' |
-    while read -r entry; do
-      [ -n "$entry" ] || continue
-      case $1:$entry in
-        *"<!nocheck>"*) [ "$1" = check ] || continue ;;
-        check:*) continue ;;
-        # debhelper makes the package, not the programs.
-        build:debhelper-compat*) continue ;;
-      esac
-      echo "${entry%% *}"
-    done
-}
-
-# Building the programs: the compiler besides the Build-Depends, which
-# assume build-essential.
-TESSOLO_BUILD_PACKAGES="g++ make $(tessolo_build_depends build)"
+# and its tests need, read by apt-get build-dep (which adds
+# build-essential); those marked <!nocheck> serve the tests alone.
+#
 # Running the window on the user's display: the display check, the Wayland
 # platform for sessions without X, Qt's own texts in French (the context
 # menus), the GTK platform theme that makes Qt follow a GNOME-like desktop's
 # colours (a dark theme among them).
 TESSOLO_RUN_PACKAGES="x11-utils qt6-wayland qt6-translations-l10n qt6-gtk-platformtheme"
-# The tests inside the build (Build-Depends marked <!nocheck>), then what
-# ./scripts/test needs beyond them: the benchmarks' library, the licence
-# check of every file (reuse lint), the package's own build and checks
-# (dpkg-buildpackage and debhelper, lintian, and autopkgtest, which
-# scripts/check-package runs when TESSOLO_TEST_CHANGES_MACHINE=1).
-TESSOLO_TEST_PACKAGES="$(tessolo_build_depends check) libbenchmark-dev reuse dpkg-dev debhelper lintian autopkgtest"
+# What ./scripts/test needs beyond the Build-Depends: the benchmarks'
+# library, the licence check of every file (reuse lint), the package's own
+# checks (lintian, reprotest and diffoscope for the second build, and
+# autopkgtest, which scripts/check-package runs when
+# TESSOLO_TEST_CHANGES_MACHINE=1).
+TESSOLO_TEST_PACKAGES="libbenchmark-dev reuse dpkg-dev lintian reprotest diffoscope-minimal autopkgtest"
 # The sanitizer tree of ./scripts/test: clang, and libFuzzer with the
 # AddressSanitizer and UndefinedBehaviorSanitizer runtimes.
 TESSOLO_SANITIZE_PACKAGES="clang libclang-rt-14-dev"
+
+# As a user, names the missing packages and the command that installs them,
+# then stops.
+#   tessolo_name_missing COMMAND PACKAGE...
+tessolo_name_missing() {
+  local command=$1
+  shift
+  echo "Tessolo needs these Debian packages, which are not installed:" >&2
+  echo "$*" | fold -s -w 76 | sed 's/^/  /' >&2
+  echo "Install them with: sudo $command" >&2
+  echo "(or run this script as root, which installs them itself)." >&2
+  exit 1
+}
+
+# Installs the Build-Depends of debian/control that are missing (under the
+# nocheck build profile: those of the programs alone) when run as root,
+# else names them and stops. apt-get build-dep -s tells which are missing.
+#   tessolo_require_build_depends [nocheck]
+tessolo_require_build_depends() {
+  local options=(--no-install-recommends) simulation missing
+  [ "${1:-}" != nocheck ] || options+=(-P nocheck)
+  if simulation=$(apt-get -s -q "${options[@]}" build-dep ./ 2>&1); then
+    missing=$(awk '/^Inst / { print $2 }' <<<"$simulation")
+    [ -n "$missing" ] || return 0
+  elif [ "$(id -u)" -ne 0 ]; then
+    # Those that apt cannot find: its package lists may be missing or old.
+    missing=$(grep -o 'Depends: [^ ]*' <<<"$simulation" | cut -d ' ' -f 2 | sort -u)
+    tessolo_name_missing "apt-get update && sudo apt-get build-dep ${options[*]} ./" $missing
+  fi
+  [ "$(id -u)" -eq 0 ] || tessolo_name_missing "apt-get build-dep ${options[*]} ./" $missing
+  echo "Installing the Build-Depends of debian/control"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q >/dev/null
+  apt-get build-dep -y -q "${options[@]}" ./ >/dev/null
+}
 
 # Installs the named packages that are not installed yet: with apt-get when
 # run as root, else names them and stops.
@@ -52,13 +70,7 @@ tessolo_require_packages() {
     fi
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Tessolo needs these Debian packages, which are not installed:" >&2
-    echo "  ${missing[*]}" >&2
-    echo "Install them with: sudo apt-get install ${missing[*]}" >&2
-    echo "(or run this script as root, which installs them itself)." >&2
-    exit 1
-  fi
+  [ "$(id -u)" -eq 0 ] || tessolo_name_missing "apt-get install ${missing[*]}" "${missing[@]}"
   echo "Installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q >/dev/null

@@ -16,7 +16,9 @@ compiler (under CMakeFiles/) and those under the folders skipped (where the
 install tests put their copies).
 
 Every compilation (compile_commands.json), the libraries' included: the
-stack protector, _FORTIFY_SOURCE=2 and the format checks. A program shows
+stack protector, _FORTIFY_SOURCE at level 2 or more and the format checks,
+whether the flags come from CMake or from dpkg-buildflags (which gives
+level 3 from Debian 13 on). A program shows
 no sign of _FORTIFY_SOURCE when none of its calls has a buffer of a size
 known at compile time, so its flags are read where they are given.
 """
@@ -29,7 +31,8 @@ import shlex
 import subprocess
 import sys
 
-COMPILE_FLAGS = ["-fstack-protector-strong", "-D_FORTIFY_SOURCE=2", "-Wformat", "-Werror=format-security"]
+# Each compilation's arguments must match these patterns.
+COMPILE_FLAGS = ["-fstack-protector-strong", "-D_FORTIFY_SOURCE=[23]", "-Wformat", "-Werror=format-security"]
 
 def programs(build, skipped):
     for folder, folders, names in os.walk(build):
@@ -71,7 +74,7 @@ def compilations_lacking(build):
     lacking = {}
     for entry in entries:
         arguments = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-        missing = [flag for flag in COMPILE_FLAGS if flag not in arguments]
+        missing = [flag for flag in COMPILE_FLAGS if not any(re.fullmatch(flag, argument) for argument in arguments)]
         if missing:
             lacking[entry["file"]] = missing
     return lacking, len(entries)

@@ -11,8 +11,9 @@ package.
            installation elsewhere as a whole: the layout, the console on a
            pipe, and the window with its help under Xvfb.
   lint     the Debian package that dpkg-buildpackage made (--deb): its
-           control fields, and lintian --pedantic, which must report no
-           error and no warning.
+           control fields, and lintian --pedantic on it, or on the whole
+           upload that --changes names (the source package and the binary
+           ones), which must report no error and no warning.
   package  apt-get installs that package on this machine, the same checks
            run on the installed files, then the package is purged and
            nothing it brought may be left. Needs root, and changes the
@@ -59,12 +60,13 @@ ICON_SVG = f"share/icons/hicolor/scalable/apps/{APP_ID}.svg"
 METAINFO = f"share/metainfo/{APP_ID}.metainfo.xml"
 CHANGELOG = "share/doc/tessolo/changelog.gz"
 # English pages for the C locale, the French ones under fr: {installed: built}.
-MANUAL_PAGES = {f"share/man/{folder}man1/{program}.1.gz": f"man/{folder}{program}.1.gz"
+# The Debian package holds them compressed (dh_compress): PAGE.gz.
+MANUAL_PAGES = {f"share/man/{folder}man1/{program}.1": f"man/{folder}{program}.1"
                 for folder in ("", "fr/") for program in ("tessolo", "tessolo-console")}
 # Every file of an installation, relative to its prefix: the programs, which
 # are built (and stripped in the package), then the files that are copies of
 # a file of the source tree, or of the build tree for those that the build
-# fills in or compresses.
+# fills in.
 PROGRAMS = ["bin/tessolo", "bin/tessolo-console", "libexec/tessolo/tessolo-help"]
 FROM_SOURCE = {
     "share/tessolo/Tessolo.hlp": "help/Tessolo.hlp",
@@ -148,7 +150,8 @@ def png_size(path):
 def check_installation(prefix, files, source, build, version, packaged=False):
     """Checks the files of an installation under prefix: files are the paths
     it holds, relative to prefix; packaged, those of the Debian package."""
-    layout = LAYOUT + (list(PACKAGE_DOCUMENTS) + [CHANGELOG] if packaged else [])
+    page = (lambda path: path + ".gz" if packaged and path in MANUAL_PAGES else path)
+    layout = [page(path) for path in LAYOUT] + (list(PACKAGE_DOCUMENTS) + [CHANGELOG] if packaged else [])
     expect(sorted(files) == sorted(layout),
            f"the installation holds {sorted(files)},\nexpected {sorted(layout)}")
     for program in PROGRAMS:
@@ -158,9 +161,9 @@ def check_installation(prefix, files, source, build, version, packaged=False):
     if packaged:
         copies += [(relative, os.path.join(source, original)) for relative, original in PACKAGE_DOCUMENTS.items()]
     for relative, original in copies:
-        path = os.path.join(prefix, relative)
+        path = os.path.join(prefix, page(relative))
         expect(not os.access(path, os.X_OK), f"{path} is executable")
-        with open(path, "rb") as installed, open(original, "rb") as copied:
+        with (gzip.open if path.endswith(".gz") else open)(path, "rb") as installed, open(original, "rb") as copied:
             expect(installed.read() == copied.read(), f"{path} differs from {original}")
     for size, icon in ICONS.items():
         icon = os.path.join(prefix, icon)
@@ -213,10 +216,21 @@ def check_installation(prefix, files, source, build, version, packaged=False):
             latest = changelog.readline().rstrip("\n")
         expect(re.fullmatch(rf"{PACKAGE} \({re.escape(version)}\) \S+; urgency=\w+", latest),
                f"the changelog's latest entry is {latest!r}, expected version {version}")
-    for page in MANUAL_PAGES:
-        with gzip.open(os.path.join(prefix, page), "rt", encoding="utf-8") as text:
+    for installed, built in MANUAL_PAGES.items():
+        with open(os.path.join(build, built), encoding="utf-8") as text:
             title = next((line for line in text if line.startswith(".TH ")), "")
-        expect(f'"Tessolo {version}"' in title, f"{page} is titled {title.strip()!r}, expected version {version}")
+        expect(f'"Tessolo {version}"' in title, f"{built} is titled {title.strip()!r}, expected version {version}")
+        # man finds each page in the installation, in its language (the
+        # French locale from the system or the build's LOCPATH).
+        program = os.path.basename(installed)[:-2]
+        env = {"PATH": os.environ["PATH"], "MANPATH": os.path.join(prefix, "share", "man"),
+               "LANG": "fr_FR.UTF-8" if "/fr/" in installed else "C.UTF-8"}
+        if "LOCPATH" in os.environ:
+            env["LOCPATH"] = os.environ["LOCPATH"]
+        found = run(["man", "-w", program], check=False, env=env)
+        expect(found.stdout.strip() == os.path.join(prefix, page(installed)),
+               f"man finds {found.stdout.strip() or found.stderr.strip()!r} for {program} ({env['LANG']}),"
+               f" expected {os.path.join(prefix, page(installed))}")
 
 
 def check_found_by_glib(prefix):
@@ -387,11 +401,12 @@ def test_lint(args):
     deb = package_file(args)
     check_control(deb, args.version)
     print("PASS control fields of the package")
+    checked = os.path.abspath(args.changes) if args.changes else deb
     result = run(["lintian", "--pedantic", "--display-info", "--fail-on", "error,warning",
-                  "--tag-display-limit", "0", deb], check=False)
+                  "--tag-display-limit", "0", checked], check=False)
     print(f"{result.stdout}{result.stderr}".rstrip())
     expect(result.returncode == 0,
-           f"lintian reports errors or warnings on {os.path.basename(deb)} (exit code {result.returncode})")
+           f"lintian reports errors or warnings on {os.path.basename(checked)} (exit code {result.returncode})")
     print("PASS lintian --pedantic reports no error and no warning")
     return 0
 
@@ -511,6 +526,7 @@ def main():
     parser.add_argument("--output", required=True, help="folder for the window's screenshots and logs")
     parser.add_argument("--timeout", type=int, default=600, help="seconds after which the test stops")
     parser.add_argument("--deb", help="the Debian package (modes lint and package)")
+    parser.add_argument("--changes", help="the upload's .changes, which lintian checks whole (mode lint)")
     parser.add_argument("mode", choices=("prefix", "lint", "package"))
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)

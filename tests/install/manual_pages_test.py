@@ -37,9 +37,13 @@ def run(argv, **options):
     return subprocess.run(argv, capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL, **options)
 
 
-def man(page, *arguments, width=80):
-    # lintian's environment for man: no other variable reaches it.
+def man(page, *arguments, width=80, plain=False):
+    # lintian's environment for man: no other variable reaches it. Plain:
+    # the text alone, without the bold and underlining that the terminal
+    # shows (overstrikes or colour codes, as each groff writes them).
     env = {"PATH": os.environ["PATH"], "LC_ALL": "C.UTF-8", "MANROFFSEQ": "", "MANWIDTH": str(width)}
+    if plain:
+        env["MANROFFOPT"] = "-P-cbou"
     page = os.path.abspath(page)
     return run(["man", *arguments, "-E", "UTF-8", "-l", "-Tutf8", page], env=env, cwd=os.path.dirname(page))
 
@@ -83,8 +87,7 @@ def check_options_page(page, program):
     options = sorted(set(re.findall(OPTION_LINE, usage.stdout, flags=re.MULTILINE)))
     codes = re.findall(r"^\s+(\d+)\s", usage.stdout.split("Code de sortie", 1)[-1], flags=re.MULTILINE)
     expect(options and codes, f"{program} --help lists no option or no exit code:\n{usage.stdout}")
-    # Bold and underlined text come as overstrikes: a character, a backspace.
-    shown = sections(re.sub(r".\x08", "", man(page, width=200).stdout))
+    shown = sections(man(page, width=200, plain=True).stdout)
     options_heading, codes_heading = HEADINGS[language(page)]
     for heading in (options_heading, codes_heading):
         expect(heading in shown, f"{page} has no section {heading}: it has {sorted(shown)}")

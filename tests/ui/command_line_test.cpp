@@ -16,9 +16,14 @@
 namespace tessolo {
 namespace {
 
-using TFile = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
+// Closes the file it owns. A pointer to std::fclose would carry the C
+// library's attributes into a template argument, where they are ignored.
+struct TCloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using TFile = std::unique_ptr<std::FILE, TCloseFile>;
 
-TFile TemporaryFile() { return {std::tmpfile(), &std::fclose}; }
+TFile TemporaryFile() { return TFile(std::tmpfile()); }
 
 std::string Contents(std::FILE* file) {
   std::string text;
@@ -134,7 +139,7 @@ TEST(CommandLine, OtherArgumentsAreRefusedInFrench) {
 }
 
 TEST(CommandLine, AnOutputThatRefusesTheTextEndsWithOne) {
-  const TFile full(std::fopen("/dev/full", "w"), &std::fclose);
+  const TFile full(std::fopen("/dev/full", "w"));
   ASSERT_NE(full, nullptr);
   const TRun run = RunWith({"--help"}, full.get());
   EXPECT_EQ(run.code, kExitFailure);
