@@ -382,7 +382,11 @@ def check_dependencies(depends, programs):
     named = package_names(depends)
     for program in programs:
         needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", run(["readelf", "-d", program]).stdout)
-        resolved = dict(re.findall(r"^\s*(\S+) => (\S+)", run(["ldd", program]).stdout, re.MULTILINE))
+        listed = run(["ldd", program]).stdout
+        resolved = dict(re.findall(r"^\s*(\S+) => (\S+)", listed, re.MULTILINE))
+        # The dynamic loader, which a program may name too, is listed by its
+        # path alone.
+        resolved.update((os.path.basename(path), path) for path in re.findall(r"^\s*(/\S+) \(0x", listed, re.MULTILINE))
         for soname in needed:
             expect(soname in resolved, f"{program} needs {soname}, which is not found")
             owner = owning_package(os.path.realpath(resolved[soname]))
