@@ -47,8 +47,7 @@ struct Run {
   static QString Read(std::FILE* stream) {
     QFile file;
     std::rewind(stream);
-    file.open(stream, QIODevice::ReadOnly);
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = file.open(stream, QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     file.close();
     std::fclose(stream);
     return text;
