@@ -9,15 +9,17 @@ from ..actions import (calculate, expect_edit_line, expect_one_application, expe
 from ..waiting import expect_equal, wait_for
 
 
-def expect_only_the_expression(session, expression, mark, value):
+def expect_only_the_expression(session, expression, mark, value, typed_over_selection=False):
     """Between Enter and the value line Orca says nothing but the
-    expression, its keys as they were typed and its selection."""
+    expression, its keys as they were typed and its selection. Typed over
+    a selection, the keys' echo includes what Orca says of the selection
+    they replaced, which a loaded machine may let it say after Enter."""
     said = [u.rstrip(". ") for u in session.utterances(mark)]
     heard = said[:said.index(value)]
     # From the echo of Enter on (which may come after the value line); a
     # character typed last may be said late.
     heard = heard[len(heard) - heard[::-1].index("return"):] if "return" in heard else []
-    echoes = {expression, "selected", *expression}
+    echoes = {expression, "selected", *expression, *(("Selection deleted",) if typed_over_selection else ())}
     expect_equal(f"what Orca said between Enter and {value!r}", [],
                  lambda: [u for u in heard if u.replace(" selected", "") not in echoes])
 
@@ -52,7 +54,7 @@ def scenario_screen_reader(session):
     calculate(session, "p/8")
     # The value line, with the decimal mark of the locale (C: a point).
     second = session.expect_spoken("a second calculation", "Q = 1.75", mark_after)
-    expect_only_the_expression(session, "p/8", mark_after, "Q = 1.75")
+    expect_only_the_expression(session, "p/8", mark_after, "Q = 1.75", typed_over_selection=True)
     expect_edit_line(session, "p/8", selected=True)
     # Each result was said once, the first not again.
     expect_equal("how often each result was said", (1, 1, 0),
