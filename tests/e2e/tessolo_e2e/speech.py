@@ -7,6 +7,7 @@
 import os
 import re
 import threading
+import time
 import tty
 
 from .waiting import START_TIMEOUT, WAIT_TIMEOUT, ScenarioFailure, wait_for
@@ -107,8 +108,27 @@ class Speech:
         return said[since:]
 
     def speech_mark(self):
-        """The number of utterances so far, to read what comes after."""
+        """The number of utterances so far, to read what comes after, once
+        Orca is quiet: as a user waits for it to finish before the next key.
+        Orca reads the program's events from a queue; a key pressed while
+        it still works through them (a report just closed) may be taken
+        for a focus change that Orca then no longer presents."""
+        self.wait_screen_reader_quiet()
         return len(self.utterances())
+
+    def wait_screen_reader_quiet(self, quiet=0.5):
+        """Waits until Orca's debug log has not grown for quiet seconds
+        (when idle, Orca writes a line every two seconds at most)."""
+        last = [None, time.monotonic()]
+
+        def settled():
+            size = os.path.getsize(self.speech_log)
+            now = time.monotonic()
+            if size != last[0]:
+                last[:] = [size, now]
+                return None
+            return True if now - last[1] >= quiet else None
+        wait_for("Orca to be quiet", settled)
 
     def expect_spoken(self, description, text, since, timeout=WAIT_TIMEOUT, selected=False):
         """Waits until Orca says text (which Orca may end with a period; a

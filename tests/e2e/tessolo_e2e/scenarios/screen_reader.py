@@ -13,13 +13,16 @@ def expect_only_the_expression(session, expression, mark, value, typed_over_sele
     """Between Enter and the value line Orca says nothing but the
     expression, its keys as they were typed and its selection. Typed over
     a selection, the keys' echo includes what Orca says of the selection
-    they replaced, which a loaded machine may let it say after Enter."""
+    they replaced: "Selection deleted", or, when Orca reads the typing's
+    events only after Enter selected the new expression, "unselected" for
+    the part of the old selection past the new text's end. A loaded
+    machine may let it say either after Enter."""
     said = [u.rstrip(". ") for u in session.utterances(mark)]
     heard = said[:said.index(value)]
     # From the echo of Enter on (which may come after the value line); a
     # character typed last may be said late.
     heard = heard[len(heard) - heard[::-1].index("return"):] if "return" in heard else []
-    echoes = {expression, "selected", *expression, *(("Selection deleted",) if typed_over_selection else ())}
+    echoes = {expression, "selected", *expression, *(("Selection deleted", "unselected") if typed_over_selection else ())}
     expect_equal(f"what Orca said between Enter and {value!r}", [],
                  lambda: [u for u in heard if u.replace(" selected", "") not in echoes])
 
