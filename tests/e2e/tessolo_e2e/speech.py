@@ -130,11 +130,13 @@ class Speech:
             return True if now - last[1] >= quiet else None
         wait_for("Orca to be quiet", settled)
 
-    def expect_spoken(self, description, text, since, timeout=WAIT_TIMEOUT, selected=False):
-        """Waits until Orca says text (which Orca may end with a period; a
-        selected text it may follow with "selected") after the mark since;
-        gives the mark after that utterance."""
-        texts = {text.rstrip("."), text.rstrip(".") + " selected"} if selected else {text.rstrip(".")}
+    def expect_spoken(self, description, text, since, timeout=WAIT_TIMEOUT, selected=False, alternatives=()):
+        """Waits until Orca says text, or one of the alternatives (which Orca
+        may end with a period; a selected text it may follow with
+        "selected") after the mark since; gives the mark after that
+        utterance."""
+        bare = {t.rstrip(".") for t in (text, *alternatives)}
+        texts = bare | {t + " selected" for t in bare} if selected else bare
 
         def said():
             for index, utterance in enumerate(self.utterances(since)):

@@ -89,11 +89,17 @@ def scenario_screen_reader(session):
     expect_equal("the accessible names", ("Expression", "Historique des calculs"),
                  lambda: (session.edit_line().name, session.transcript_list().name))
 
-    # Back in the edit line, Up recalls the first expression and Orca says it.
+    # Back in the edit line, which holds the last expression wholly
+    # selected, Up recalls the first and Orca says it. Orca 51 says only
+    # what the selection gained: it takes a Qt line edit, which Qt gives no
+    # single-line state, for a document and Up for a move by line, and
+    # compares the new selection with the old by their offsets alone, so it
+    # says the recalled text past the length of the text it replaced.
     session.key("Tab")
     wait_edit_focus(session)
+    expect_edit_line(session, "1/0", selected=True)
     mark = session.speech_mark()
     session.key("Up")
     expect_edit_line(session, "2+3*4", selected=True)
-    session.expect_spoken("a recall", "2+3*4", mark, selected=True)
+    session.expect_spoken("a recall", "2+3*4", mark, selected=True, alternatives=("2+3*4"[len("1/0"):],))
     quit_with_menu(session)
