@@ -95,11 +95,12 @@ def scenario_screen_reader(session):
     # single-line state, for a document and Up for a move by line, and
     # compares the new selection with the old by their offsets alone, so it
     # says the recalled text past the length of the text it replaced.
+    replaced, recalled = "1/0", "2+3*4"
     session.key("Tab")
     wait_edit_focus(session)
-    expect_edit_line(session, "1/0", selected=True)
+    expect_edit_line(session, replaced, selected=True)
     mark = session.speech_mark()
     session.key("Up")
-    expect_edit_line(session, "2+3*4", selected=True)
-    session.expect_spoken("a recall", "2+3*4", mark, selected=True, alternatives=("2+3*4"[len("1/0"):],))
+    expect_edit_line(session, recalled, selected=True)
+    session.expect_spoken("a recall", recalled, mark, selected=True, alternatives=(recalled[len(replaced):],))
     quit_with_menu(session)
