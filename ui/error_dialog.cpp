@@ -70,7 +70,9 @@ class TMessageAccessible : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* AlertFactory(const QString& className, QObject* object) {
+}  // namespace
+
+QAccessibleInterface* ErrorDialogAccessible(const QString& className, QObject* object) {
   if (className == QLatin1String(TErrorDialog::staticMetaObject.className())) {
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
   }
@@ -81,16 +83,9 @@ QAccessibleInterface* AlertFactory(const QString& className, QObject* object) {
   return nullptr;
 }
 
-}  // namespace
-
 TErrorDialog::TErrorDialog(const QString& message)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-  static const bool installed = [] {
-    QAccessible::installFactory(AlertFactory);
-    return true;
-  }();
-  (void)installed;
   setWindowTitle(QStringLiteral("Erreur"));
   layout_ = Measure(font(), message);
   setFixedSize(layout_.clientWidth, layout_.clientHeight);

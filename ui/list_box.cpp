@@ -14,7 +14,6 @@
 #include <limits>
 #include <utility>
 
-#include "list_box_accessible.h"
 
 namespace tessolo {
 
@@ -71,7 +70,6 @@ class QuietScrollBar : public QScrollBar {
 }  // namespace
 
 TListBox::TListBox(QWidget* parent) : QAbstractItemView(parent), items_(this) {
-  InstallListBoxAccessibility();
   setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));
   setModel(&items_);
   setSelectionMode(QAbstractItemView::SingleSelection);

@@ -34,7 +34,7 @@ const char* programPathForReports = "";
 // since no window can be shown.
 void ReportNoDisplay() {
   const Exception failure("L'affichage ne peut \xEAtre ouvert");
-  ReportStartupFailureOnStandardError(std::make_exception_ptr(failure), programPathForReports, 0);
+  ReportStartupFailureOnStandardError(std::make_exception_ptr(failure), programPathForReports);
 }
 
 constexpr const char kUsageText[] =  // UTF-8
@@ -137,7 +137,7 @@ int RunTessolo(int argc, char** argv, const TStartupSeams& seams) {
     return TApplication::exec();
   } catch (...) {
     qtsupport::EndStartup();
-    ReportStartupFailure(std::current_exception(), programPath, 0);
+    ReportStartupFailure(std::current_exception(), programPath);
     return 1;
   }
 }
