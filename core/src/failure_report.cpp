@@ -46,7 +46,7 @@ TFailureDescription DescribeFailure(std::exception_ptr failure) {
     description.message = caught.Message();
     description.origin = TFailureOrigin::kTessolo;
   } catch (const std::bad_alloc&) {
-    // Its message fits the string's inline buffer: made once, it took no memory.
+    // Made once; its message fits the string's inline buffer, so it takes no memory.
     static const EOutOfMemory kOutOfMemory;
     description.className = kOutOfMemory.ClassName();
     description.message = kOutOfMemory.Message();

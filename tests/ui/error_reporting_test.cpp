@@ -304,9 +304,8 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     QCOMPARE(watcher.seen->text, QStringLiteral("<b>%s%n</b>."));
   }
 
-  // Fault: the failure box drew its text in Qt's default font and its OK
-  // button with a check-mark icon, and neither report showed the program's
-  // icon. Both now draw in the form's font, with a plain OK button.
+  // Both reports show the program's icon and draw in the form's font, with
+  // a plain OK button (no check-mark icon).
   void ReportsLookAlike() {
     const QFont formFont = form_->font();
     const auto look = [&](QWidget* modal) {
@@ -330,12 +329,11 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     QVERIFY(box.closedByAct);
   }
 
-  // Fault: a screen reader spoke the error dialog's message twice (as its
-  // label and its description) and the fault box's never (its label, which
-  // the mouse could select, took the focus). Both are now alerts named by
-  // their titles, each giving its message once: the dialog as its
-  // description, shown as a paragraph; the box as a label that takes no
-  // focus.
+  // A screen reader hears each report's message once: both are alerts
+  // named by their titles, the dialog giving its message as its
+  // description, shown as a paragraph (not also as a label), the box as a
+  // label that takes no focus (one that the mouse can select would take it,
+  // and go unspoken).
   void ReportsReachAScreenReaderAsAlerts() {
     struct Heard {
       QString name;
@@ -376,9 +374,8 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     QCOMPARE(box.paragraphs, QStringList());
   }
 
-  // Fault: only the five handlers were guarded; a failure anywhere else
-  // while the loop ran (painting, the list's keys, the clipboard) left the
-  // loop and ended the program. Every event's failure is now reported, and
+  // A failure in any event while the loop runs, not only in the five
+  // handlers (painting, the list's keys, the clipboard), is reported, and
   // the loop goes on.
   void FailureInAnyEventIsReported() {
     struct Thrower : QObject {

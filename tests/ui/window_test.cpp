@@ -262,8 +262,8 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(form_->Edit1->text(), QStringLiteral("1+1"));
   }
 
-  // Fault: the edit line's undo history kept every key since start-up; it
-  // now starts again from each calculated text.
+  // The undo history starts again from each calculated text: it does not
+  // keep every key since start-up.
   void UndoGoesBackNoFurtherThanTheCalculatedText() {
     Type(QStringLiteral("1+2"));
     Key(Qt::Key_Return);
@@ -275,8 +275,8 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(form_->Edit1->text(), QStringLiteral("1+2"));
   }
 
-  // Fault: each line appended to the transcript moved every line before it
-  // to new room, one line larger.
+  // Appending a line to the transcript does not move the lines before it
+  // to new room each time.
   void AppendingMovesTheLinesRarely() {
     TStrings& items = form_->ListBox1->Items();
     items.Add("P = 1");
@@ -383,10 +383,10 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(form_->ListBox1->TopIndex(), 0);
   }
 
-  // Fault: QListView laid out every line again on each append, so an Enter
-  // took longer the longer the transcript (bench/window_bench). The list
-  // now places its lines itself, by number; it must place, scroll, select
-  // and paint them as a list does.
+  // The list places its lines itself, by number, so that an append lays
+  // out no line again and an Enter takes no longer in a long transcript
+  // (bench/window_bench); it places, scrolls, selects and paints them as a
+  // list does.
   void ListPlacesItsLinesByNumber() {
     TListBox* list = form_->ListBox1;
     FillList(40);
@@ -524,8 +524,8 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(calculator_->Expression(1), "1" + std::string(300, ' ') + "?\xE9");
   }
 
-  // Fault: a key whose text is a surrogate pair (a character beyond 16
-  // bits) typed nothing at all.
+  // A key whose text is a surrogate pair (a character beyond 16 bits)
+  // types it.
   void CharacterBeyondSixteenBitsIsTyped() {
     const QString smile = QString::fromUtf8("\U0001F600");
     Type(QStringLiteral("1"));
@@ -542,8 +542,8 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(Transcript().first(), QStringLiteral("P = 1") + QString(300, ' ') + QStringLiteral("?"));
   }
 
-  // Fault: a pasted text with line breaks put them, carriage returns
-  // included, into the edit line. It is cut at its first line break.
+  // A pasted text is cut at its first line break: no line break or
+  // carriage return reaches the edit line.
   void PasteTakesTheFirstLine_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<int>("from");     // the cursor, or the start of the selection
@@ -578,9 +578,9 @@ class WindowTest : public QObject, private testing::FormFixture {
     }
   }
 
-  // Fault: a paste of megabytes kept the window busy for minutes (each
-  // blink of the cursor laid out the whole line again). The edit line
-  // holds the edit control's largest length, Qt's 32767 characters; a text
+  // A paste of megabytes does not keep the window busy (each blink of the
+  // cursor lays out the whole line): the edit line holds the edit
+  // control's largest length, Qt's 32767 characters; a text
   // that long still calculates its first 255 characters and then gives
   // the transcript's error for a line over 4096 characters.
   void PasteStopsAtTheLargestLength() {
@@ -755,9 +755,9 @@ class WindowTest : public QObject, private testing::FormFixture {
                                     QString::fromUtf8("Tout sélectionner")}));
   }
 
-  // Fault: a lone Alt moved the focus onto the menu bar with nothing on
-  // screen to show it, and the next Enter ended the program. The first
-  // command is now drawn highlighted while the keyboard mode lasts.
+  // A lone Alt moves the focus onto the menu bar, where the next Enter ends
+  // the program: the first command is drawn highlighted while that
+  // keyboard mode lasts.
   void LoneAltShowsTheMenuBarsKeyboardMode() {
     QMenuBar* bar = form_->MainMenu1;
     const QRect quitter = bar->actionGeometry(form_->Quitter);
@@ -774,10 +774,9 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(bar->grab().toImage(), before);
   }
 
-  // Fault: Tab into an empty transcript showed no focus anywhere, and the
-  // current line's was a faint outline. The list draws a plain frame in the
-  // selection's colour round its current line, or round the first line's
-  // place while it has none.
+  // The list shows its keyboard focus, also while it is empty: a plain
+  // frame in the selection's colour round its current line, or round the
+  // first line's place while it has none.
   void ListShowsItsKeyboardFocus() {
     TListBox* list = form_->ListBox1;
     const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
