@@ -131,7 +131,7 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     const int half = QGuiApplication::primaryScreen()->geometry().width() / 2;
     QVERIFY(dialog.Message->width() <= half);
     QVERIFY(dialog.Message->height() > 3 * QFontMetrics(dialog.font()).height());
-    QCOMPARE(dialog.OK->y(), dialog.Layout().TopMargin + dialog.Message->height() + dialog.Layout().RowGap);
+    QCOMPARE(dialog.OK->y(), dialog.Layout().topMargin + dialog.Message->height() + dialog.Layout().rowGap);
   }
 
   void DialogKeys_data() {

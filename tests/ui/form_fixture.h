@@ -25,7 +25,7 @@ class FormFixture {
   // Gives the application its title and help file, creates the form, shows
   // it and waits until it is active; the help viewer is started through
   // `launcher`. Gives whether the form became active.
-  bool StartForm(TApplication::Launcher launcher = [](const QString&, const QStringList&) { return true; }) {
+  bool StartForm(TApplication::TLauncher launcher = [](const QString&, const QStringList&) { return true; }) {
     App().SetTitle(QStringLiteral("Tessolo"));
     App().SetHelpFile(QStringLiteral("Tessolo.hlp"));
     App().SetHelpLauncher(std::move(launcher));
