@@ -69,11 +69,11 @@ TEST(ProgramFileName, AfterTheLastSlashAtMost63Characters) {
     for (std::size_t i = 0; i < count; ++i) text += character;
     return text;
   };
-  struct Case {
+  struct TCase {
     std::string path;
     std::string name;
   };
-  const Case kCases[] = {
+  const TCase kCases[] = {
       {"/usr/bin/tessolo", "tessolo"},
       {"tessolo", "tessolo"},
       {"/a/b/", ""},
@@ -83,7 +83,7 @@ TEST(ProgramFileName, AfterTheLastSlashAtMost63Characters) {
       {"/opt/" + repeated("\xC3\xA9", 70), repeated("\xC3\xA9", 63)},
       {"/opt/" + repeated("\xF0\x9F\x98\x80", 64), repeated("\xF0\x9F\x98\x80", 63)},
   };
-  for (const Case& c : kCases) {
+  for (const TCase& c : kCases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(ProgramFileName(c.path), c.name);
   }

@@ -18,7 +18,7 @@
 
 namespace tessolo::testing {
 
-class FormFixture {
+class TFormFixture {
  protected:
   static TApplication& App() { return *static_cast<TApplication*>(qApp); }
 
