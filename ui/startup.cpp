@@ -7,7 +7,6 @@
 #include <QCommandLineParser>
 #include <QStringList>
 #include <QTimer>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -116,7 +115,7 @@ int RunTessolo(int argc, char** argv, const TStartupSeams& seams) {
       qtsupport::EndStartup();
       return *ended;
     }
-    // The window runs: the value lines take the locale's decimal separator.
+    // The value lines take the locale's decimal separator.
     calculator.SetDecimalMark(ReadDecimalMark());
     // Qt takes its own options out of the vector; what it leaves is refused.
     application.emplace(argumentCount, qtArgv.data());
