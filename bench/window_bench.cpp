@@ -50,14 +50,14 @@ double Milliseconds(clockid_t clock) {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-struct Time {
+struct TTime {
   double wall;
   double processor;
 };
 
 // Types the expression over the selected text and gives the time of the
 // Enter that calculates it.
-Time Calculate(TTessolo& form, const char* expression) {
+TTime Calculate(TTessolo& form, const char* expression) {
   QWindow* window = form.windowHandle();
   for (const char* c = expression; *c != '\0'; ++c) {
     const QChar character = QChar::fromLatin1(*c);
@@ -69,12 +69,12 @@ Time Calculate(TTessolo& form, const char* expression) {
   return {Milliseconds(CLOCK_MONOTONIC) - wall, Milliseconds(CLOCK_THREAD_CPUTIME_ID) - processor};
 }
 
-struct Figures {
+struct TFigures {
   double median;
   double p99;
 };
 
-Figures Percentiles(std::vector<double> times) {
+TFigures Percentiles(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   const auto at = [&](double fraction) {
     return times[std::min(times.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(times.size())))];
@@ -82,12 +82,12 @@ Figures Percentiles(std::vector<double> times) {
   return {at(0.5), at(0.99)};
 }
 
-struct Row {
-  Figures wall;
-  Figures processor;
+struct TRow {
+  TFigures wall;
+  TFigures processor;
 };
 
-Row Summarise(std::vector<Time>::const_iterator first, std::vector<Time>::const_iterator last) {
+TRow Summarise(std::vector<TTime>::const_iterator first, std::vector<TTime>::const_iterator last) {
   std::vector<double> wall;
   std::vector<double> processor;
   for (auto it = first; it != last; ++it) {
@@ -97,7 +97,7 @@ Row Summarise(std::vector<Time>::const_iterator first, std::vector<Time>::const_
   return {Percentiles(wall), Percentiles(processor)};
 }
 
-void PrintRow(const char* label, std::size_t count, const Row& row) {
+void PrintRow(const char* label, std::size_t count, const TRow& row) {
   std::printf("| %-30s | %6zu | %7.3f | %7.3f | %7.3f | %7.3f |\n", label, count, row.wall.median, row.wall.p99,
               row.processor.median, row.processor.p99);
 }
@@ -119,9 +119,9 @@ std::size_t Resident() {
   return 0;
 }
 
-class Bench {
+class TBench {
  public:
-  explicit Bench(TApplication& application) : app_(application) {
+  explicit TBench(TApplication& application) : app_(application) {
     app_.SetTitle(QStringLiteral("Tessolo"));
     app_.SetHelpFile(QStringLiteral("Tessolo.hlp"));
   }
@@ -163,15 +163,15 @@ int main(int argc, char** argv) {
   defaultHandler = qInstallMessageHandler(DropPlatformWarnings);
   const int calculations = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 100000;
   TApplication application(argc, argv);
-  Bench bench(application);
+  TBench bench(application);
 
   // At about 10 lines: the third to fifth calculation of many fresh
   // windows (5 to 14 lines); the first two warm each window up.
-  std::vector<Time> start;
+  std::vector<TTime> start;
   while (start.size() < kSample) {
     TTessolo& form = bench.Open();
     for (int i = 0; i < 5; ++i) {
-      const Time time = Calculate(form, kExpressions[i % std::size(kExpressions)]);
+      const TTime time = Calculate(form, kExpressions[i % std::size(kExpressions)]);
       if (i >= 2) start.push_back(time);
     }
   }
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
   const std::size_t heapBefore = HeapInUse();
   const std::size_t residentBefore = Resident();
 
-  std::vector<Time> times;
+  std::vector<TTime> times;
   times.reserve(static_cast<std::size_t>(calculations));
   std::vector<int> linesAt;  // the transcript's lines before each Enter
   linesAt.reserve(static_cast<std::size_t>(calculations));
@@ -212,16 +212,16 @@ int main(int argc, char** argv) {
   std::printf("| %-30s | %6s | %7s | %7s | %7s | %7s |\n", "lines in the transcript", "Enters", "median", "99th %",
               "median", "99th %");
   std::printf("|--------------------------------|--------|---------|---------|---------|---------|\n");
-  const Row atStart = Summarise(start.begin(), start.end());
+  const TRow atStart = Summarise(start.begin(), start.end());
   PrintRow("5 to 14 (fresh windows)", start.size(), atStart);
   // The Enters before the transcript reaches each mark.
-  Row at100k{};
+  TRow at100k{};
   for (const int mark : {1000, 10000, 100000, 200000, 300000}) {
     const auto end = std::lower_bound(linesAt.begin(), linesAt.end(), mark);
     if (end == linesAt.end() && mark > linesAt.back() + 3) continue;
     const std::size_t last = static_cast<std::size_t>(end - linesAt.begin());
     const std::size_t first = last > kSample ? last - kSample : 0;
-    const Row row = Summarise(times.begin() + static_cast<std::ptrdiff_t>(first),
+    const TRow row = Summarise(times.begin() + static_cast<std::ptrdiff_t>(first),
                               times.begin() + static_cast<std::ptrdiff_t>(last));
     if (mark == 100000) at100k = row;
     char label[64];

@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
@@ -55,14 +54,11 @@ std::unique_ptr<TConsole> StartUp(const TStreams& streams) {
 
 namespace {
 
-// The C++ run time does not keep the place of a throw once it is caught.
-constexpr std::uint32_t kUnknownCodeAddress = 0;
-
 // The program's name is written as it came, every character of it, its
 // control characters shown.
 void ReportStartupFailure(std::string_view programPath, std::FILE* messages) noexcept {
   try {
-    const TStartupFailureText text = StartupFailureText(DescribeFailure(std::current_exception()), kUnknownCodeAddress);
+    const TStartupFailureText text = StartupFailureText(DescribeFailure(std::current_exception()));
     const std::string name = ShownControls(windows1252::ShownUtf8(ProgramFileName(programPath)));
     const bool visible = IsTerminal(messages);
     WriteText(messages, text.beforeName, visible);

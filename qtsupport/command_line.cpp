@@ -23,26 +23,22 @@ bool WriteText(std::FILE* stream, const QString& text) {
          std::fflush(stream) == 0;
 }
 
-QString ParserRefusal(const QCommandLineParser& parser, const QStringList& arguments) {
-  if (!parser.unknownOptionNames().isEmpty()) {
+std::optional<QString> ParserRefusal(const QCommandLineParser& parser, const QStringList& arguments,
+                                     TUnknownOptions unknown) {
+  const QStringList unknownNames = parser.unknownOptionNames();
+  for (const QString& argument : arguments.mid(1)) {
+    if (argument == u"--") break;  // what follows is positional
+    if (!argument.startsWith(u'-') || argument == u"-") continue;
     // Named as typed, without a value: -foo, --foo.
-    const QString name = parser.unknownOptionNames().constFirst();
-    QString typed = QStringLiteral("--") + name;
-    for (const QString& argument : arguments.mid(1)) {
-      const QString option = argument.section(u'=', 0, 0);
-      if (option == QStringLiteral("-") + name || option == QStringLiteral("--") + name) {
-        typed = option;
-        break;
-      }
+    const QString typed = argument.section(u'=', 0, 0);
+    const QString name = typed.mid(typed.startsWith(QStringLiteral("--")) ? 2 : 1);
+    if (unknownNames.contains(name)) {
+      if (unknown == TUnknownOptions::kRefused) return QStringLiteral("option non reconnue « %1 »").arg(typed);
+    } else if (argument.contains(u'=')) {
+      return QStringLiteral("l'option « %1 » ne prend pas d'argument").arg(typed);
     }
-    return QStringLiteral("option non reconnue « %1 »").arg(typed);
   }
-  const QString error = parser.errorText();
-  const qsizetype from = error.indexOf(u'\'') + 1;
-  const QString option = error.mid(from, error.lastIndexOf(u'\'') - from);
-  return error.startsWith(QStringLiteral("Missing"))
-             ? QStringLiteral("l'option « %1 » demande un argument").arg(option)
-             : QStringLiteral("l'option « %1 » ne prend pas d'argument").arg(option);
+  return std::nullopt;
 }
 
 QString RefusalText(const QString& program, const QString& refused) {

@@ -88,7 +88,7 @@ void EndStartup() {
   }
 }
 
-TFramePlacement::TFramePlacement(QWidget& window, Place place)
+TFramePlacement::TFramePlacement(QWidget& window, TPlace place)
     : QObject(&window), window_(window), place_(std::move(place)) {
   window.installEventFilter(this);
 }

@@ -51,7 +51,9 @@ class TAnnouncementAccessible : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* AnnouncementFactory(const QString& className, QObject* object) {
+}  // namespace
+
+QAccessibleInterface* AnnouncementAccessible(const QString& className, QObject* object) {
   if (className == QLatin1String(TNotification::staticMetaObject.className())) {
     return new TAnnouncementAccessible(static_cast<QWidget*>(object), QAccessible::Notification);
   }
@@ -60,6 +62,8 @@ QAccessibleInterface* AnnouncementFactory(const QString& className, QObject* obj
   }
   return nullptr;
 }
+
+namespace {
 
 QWidget* Hidden(QWidget* widget) {
   widget->setFocusPolicy(Qt::NoFocus);
@@ -70,11 +74,6 @@ QWidget* Hidden(QWidget* widget) {
 }  // namespace
 
 TAnnouncement::TAnnouncement(QWidget* window) : QObject(window), window_(window) {
-  static const bool installed = [] {
-    QAccessible::installFactory(AnnouncementFactory);
-    return true;
-  }();
-  (void)installed;
   QWidget* bar = Hidden(new TStatusBar(window_));
   bar->setObjectName(QStringLiteral("Annonce"));
   notification_ = Hidden(new TNotification(bar));

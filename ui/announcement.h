@@ -7,6 +7,7 @@
 // assistive technologies.
 #pragma once
 
+#include <QAccessibleInterface>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -33,5 +34,10 @@ class TAnnouncement : public QObject {
   QWidget* notification_;
 #endif
 };
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// The accessible interfaces of the status bar and its notification.
+QAccessibleInterface* AnnouncementAccessible(const QString& className, QObject* object);
+#endif
 
 }  // namespace tessolo

@@ -4,6 +4,7 @@
 
 #include "application.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -13,7 +14,10 @@
 #include <QWidget>
 #include <cmath>
 
+#include "announcement.h"
+#include "error_dialog.h"
 #include "error_reporting.h"
+#include "list_box_accessible.h"
 #include "tessolo/help_command.h"
 #include "tessolo/qt_support.h"
 
@@ -57,6 +61,12 @@ bool ShowHelp(const QString& viewer, const QStringList& arguments) {
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv),
       helpLauncher_(ShowHelp) {
+  // What assistive technologies see of the program's own widgets.
+  QAccessible::installFactory(ListBoxAccessible);
+  QAccessible::installFactory(ErrorDialogAccessible);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+  QAccessible::installFactory(AnnouncementAccessible);
+#endif
   setWindowIcon(qtsupport::ProgramIcon());
   // Set explicitly, the font stays whatever font a platform theme offers.
   setFont(DefaultFont());

@@ -26,7 +26,7 @@ class TApplication : public QApplication {
 
  public:
   // Starts a program detached from this one; gives whether it started.
-  using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;
+  using TLauncher = std::function<bool(const QString& program, const QStringList& arguments)>;
 
   // argc must outlive the application, as for QApplication. Every window
   // of the program shows the program's icon and draws its texts in
@@ -44,7 +44,7 @@ class TApplication : public QApplication {
   // reports a missing file or topic itself.
   bool HelpContext(quint32 context);
   // What takes the viewer's command line; tests put their own in place.
-  void SetHelpLauncher(Launcher launcher) { helpLauncher_ = std::move(launcher); }
+  void SetHelpLauncher(TLauncher launcher) { helpLauncher_ = std::move(launcher); }
 
   // Runs code that Qt calls into; a failure escaping it is reported in a
   // box captioned with the title and goes no further. Gives whether the
@@ -78,7 +78,7 @@ class TApplication : public QApplication {
 
   QString title_;
   QString helpFile_;
-  Launcher helpLauncher_;
+  TLauncher helpLauncher_;
   // Whether a failure report is up: a failure while it is (the same
   // painting failing again, say) is not stacked on top of it.
   bool reporting_ = false;

@@ -16,7 +16,7 @@ namespace {
 
 // A single-line edit takes a text with line breaks only up to its first
 // one: a pasted or dropped text is cut there.
-class FirstLineOnly : public QValidator {
+class TFirstLineOnly : public QValidator {
  public:
   using QValidator::QValidator;
 
@@ -44,7 +44,7 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   // and draws the whole line again, which a pasted text of megabytes turns
   // into minutes of a busy processor; an expression line of 4096
   // characters, the most that the transcript takes, fits well within it.
-  setValidator(new FirstLineOnly(this));
+  setValidator(new TFirstLineOnly(this));
 }
 
 void TEdit::ForgetUndo() {

@@ -14,10 +14,10 @@ class TEdit : public QLineEdit {
  public:
   explicit TEdit(QWidget* parent);
 
-  // The undo history starts again from the text as it stands; kept whole,
-  // it grew with every key for the life of the program. The text, put in
-  // again, is the same: the assistive technologies are not told of it,
-  // which a screen reader would speak as a deleted selection.
+  // The undo history starts again from the text as it stands, so that it
+  // does not grow with every key for the life of the program. The text,
+  // put in again, is the same: the assistive technologies are not told of
+  // it, which a screen reader would speak as a deleted selection.
   void ForgetUndo();
 
  protected:

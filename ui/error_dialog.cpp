@@ -49,12 +49,12 @@ TErrorDialogLayout Measure(const QFont& font, const QString& message) {
   onScreen.setPixelSize(static_cast<int>(std::lround(QFontInfo(font).pixelSize() * ratio)));
   const QFontMetrics metrics(onScreen);
   const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  const int W = metrics.horizontalAdvance(letters) / 52;
-  const int H = metrics.height();
+  const int letterWidth = metrics.horizontalAdvance(letters) / 52;
+  const int letterHeight = metrics.height();
   const int halfScreen = static_cast<int>(std::lround(ScreenRect().width() * ratio)) / 2;
   const QRect text = metrics.boundingRect(QRect(0, 0, halfScreen, INT_MAX / 2), Qt::TextWordWrap, message);
   const int icon = static_cast<int>(std::lround(32 * ratio));
-  return InLogicalPixels(ErrorDialogLayout(W, H, text.width(), text.height(), icon), ratio);
+  return InLogicalPixels(ErrorDialogLayout(letterWidth, letterHeight, text.width(), text.height(), icon), ratio);
 }
 
 QRect ToRect(const TBox& box) { return {box.left, box.top, box.width, box.height}; }
@@ -70,7 +70,9 @@ class TMessageAccessible : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* AlertFactory(const QString& className, QObject* object) {
+}  // namespace
+
+QAccessibleInterface* ErrorDialogAccessible(const QString& className, QObject* object) {
   if (className == QLatin1String(TErrorDialog::staticMetaObject.className())) {
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
   }
@@ -81,16 +83,9 @@ QAccessibleInterface* AlertFactory(const QString& className, QObject* object) {
   return nullptr;
 }
 
-}  // namespace
-
 TErrorDialog::TErrorDialog(const QString& message)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-  static const bool installed = [] {
-    QAccessible::installFactory(AlertFactory);
-    return true;
-  }();
-  (void)installed;
   setWindowTitle(QStringLiteral("Erreur"));
   layout_ = Measure(font(), message);
   setFixedSize(layout_.clientWidth, layout_.clientHeight);
@@ -98,7 +93,7 @@ TErrorDialog::TErrorDialog(const QString& message)
   Image = new QLabel(this);
   Image->setObjectName(QStringLiteral("Image"));
   Image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(32, 32));
-  Image->setGeometry(ToRect(layout_.Image));
+  Image->setGeometry(ToRect(layout_.image));
 
   Message = new QLabel(this);
   Message->setObjectName(QStringLiteral("Message"));
@@ -108,11 +103,11 @@ TErrorDialog::TErrorDialog(const QString& message)
   // A screen reader speaks an alert's description with its title, where
   // it would speak its labels only from three words on.
   setAccessibleDescription(message);
-  Message->setGeometry(ToRect(layout_.Message));
+  Message->setGeometry(ToRect(layout_.message));
 
   OK = new TDialogButton(this);
   OK->setObjectName(QStringLiteral("OK"));
-  OK->setGeometry(ToRect(layout_.OK));
+  OK->setGeometry(ToRect(layout_.ok));
   OK->setDefault(true);
   OK->setFocus();
   // OK is also the cancel button: Escape closes the dialog through it.

@@ -7,6 +7,7 @@
 // dialog font (see error_dialog_layout.h).
 #pragma once
 
+#include <QAccessibleInterface>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -45,5 +46,8 @@ class TErrorDialog : public QDialog {
 
   TErrorDialogLayout layout_;
 };
+
+// The accessible interfaces of the dialog and of its message.
+QAccessibleInterface* ErrorDialogAccessible(const QString& className, QObject* object);
 
 }  // namespace tessolo

@@ -9,26 +9,27 @@
 
 namespace tessolo {
 
-TErrorDialogLayout ErrorDialogLayout(int W, int H, int messageWidth, int messageHeight, int icon) {
+TErrorDialogLayout ErrorDialogLayout(int letterWidth, int letterHeight, int messageWidth, int messageHeight,
+                                     int icon) {
   constexpr int kButtons = 1;
   TErrorDialogLayout l{};
-  l.SideMargin = Scaled(8, W, 4);
-  l.TopMargin = Scaled(8, H, 8);
-  l.IconGap = Scaled(10, W, 4);
-  l.RowGap = Scaled(10, H, 8);
-  l.ButtonW = Scaled(50, W, 4);
-  l.ButtonH = Scaled(14, H, 8);
-  l.ButtonGap = Scaled(4, W, 4);
+  l.sideMargin = Scaled(8, letterWidth, 4);
+  l.topMargin = Scaled(8, letterHeight, 8);
+  l.iconGap = Scaled(10, letterWidth, 4);
+  l.rowGap = Scaled(10, letterHeight, 8);
+  l.buttonWidth = Scaled(50, letterWidth, 4);
+  l.buttonHeight = Scaled(14, letterHeight, 8);
+  l.buttonGap = Scaled(4, letterWidth, 4);
 
-  const int blockWidth = messageWidth + l.IconGap + icon;
+  const int blockWidth = messageWidth + l.iconGap + icon;
   const int blockHeight = std::max(messageHeight, icon);
-  const int rowWidth = kButtons * l.ButtonW + (kButtons - 1) * l.ButtonGap;
-  l.clientWidth = std::max(blockWidth, rowWidth) + 2 * l.SideMargin;
-  l.clientHeight = blockHeight + l.ButtonH + l.RowGap + 2 * l.TopMargin;
+  const int rowWidth = kButtons * l.buttonWidth + (kButtons - 1) * l.buttonGap;
+  l.clientWidth = std::max(blockWidth, rowWidth) + 2 * l.sideMargin;
+  l.clientHeight = blockHeight + l.buttonHeight + l.rowGap + 2 * l.topMargin;
 
-  l.Image = {l.SideMargin, l.TopMargin, icon, icon};
-  l.Message = {l.SideMargin + icon + l.IconGap, l.TopMargin, messageWidth, messageHeight};
-  l.OK = {(l.clientWidth - rowWidth) / 2, blockHeight + l.TopMargin + l.RowGap, l.ButtonW, l.ButtonH};
+  l.image = {l.sideMargin, l.topMargin, icon, icon};
+  l.message = {l.sideMargin + icon + l.iconGap, l.topMargin, messageWidth, messageHeight};
+  l.ok = {(l.clientWidth - rowWidth) / 2, blockHeight + l.topMargin + l.rowGap, l.buttonWidth, l.buttonHeight};
   return l;
 }
 
@@ -38,11 +39,11 @@ TErrorDialogLayout InLogicalPixels(const TErrorDialogLayout& layout, double rati
   const auto size = [ratio](int measure) { return static_cast<int>(std::ceil(measure / ratio)); };
   const auto box = [&](const TBox& b) { return TBox{place(b.left), place(b.top), size(b.width), size(b.height)}; };
   TErrorDialogLayout l = layout;
-  for (int* measure : {&l.SideMargin, &l.TopMargin, &l.IconGap, &l.RowGap, &l.ButtonGap}) *measure = place(*measure);
-  for (int* measure : {&l.ButtonW, &l.ButtonH, &l.clientWidth, &l.clientHeight}) *measure = size(*measure);
-  l.Image = box(layout.Image);
-  l.Message = box(layout.Message);
-  l.OK = box(layout.OK);
+  for (int* measure : {&l.sideMargin, &l.topMargin, &l.iconGap, &l.rowGap, &l.buttonGap}) *measure = place(*measure);
+  for (int* measure : {&l.buttonWidth, &l.buttonHeight, &l.clientWidth, &l.clientHeight}) *measure = size(*measure);
+  l.image = box(layout.image);
+  l.message = box(layout.message);
+  l.ok = box(layout.ok);
   return l;
 }
 

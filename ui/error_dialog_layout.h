@@ -14,19 +14,20 @@ struct TBox {
 };
 
 struct TErrorDialogLayout {
-  int SideMargin, TopMargin, IconGap, RowGap, ButtonW, ButtonH, ButtonGap;
+  int sideMargin, topMargin, iconGap, rowGap, buttonWidth, buttonHeight, buttonGap;
   int clientWidth, clientHeight;
-  TBox Image, Message, OK;
+  TBox image, message, ok;
 };
 
 // a * b / c rounded to the nearest whole number, halves upward.
 constexpr int Scaled(int a, int b, int c) noexcept { return (2 * a * b + c) / (2 * c); }
 
-// W: the average width of the 52 letters of the dialog font, H: their
-// height; messageWidth x messageHeight: the message word-wrapped in a box
-// half the screen wide; icon: the side of the error icon, 32 on a screen of
-// 96 pixels per inch. The dialog has one button.
-TErrorDialogLayout ErrorDialogLayout(int W, int H, int messageWidth, int messageHeight, int icon = 32);
+// letterWidth: the average width of the 52 letters of the dialog font,
+// letterHeight: their height; messageWidth x messageHeight: the message
+// word-wrapped in a box half the screen wide; icon: the side of the error
+// icon, 32 on a screen of 96 pixels per inch. The dialog has one button.
+TErrorDialogLayout ErrorDialogLayout(int letterWidth, int letterHeight, int messageWidth, int messageHeight,
+                                     int icon = 32);
 
 // The layout with every measure divided by ratio: from the screen's pixels
 // to Qt's logical ones. Places are rounded, sizes rounded up, so that what

@@ -77,8 +77,8 @@ void ShowStopBox(const QString& caption, const QString& text) {
 
 // The start-up report in Unicode: the program's file name joined in as it
 // came, every character of it, whether Windows-1252 has it or not.
-QString StartupReport(std::exception_ptr failure, std::string_view programPath, std::uint32_t codeAddress) {
-  const TStartupFailureText text = StartupFailureText(DescribeFailure(failure), codeAddress);
+QString StartupReport(std::exception_ptr failure, std::string_view programPath) {
+  const TStartupFailureText text = StartupFailureText(DescribeFailure(failure));
   return FromWindows1252(text.beforeName) +
          QString::fromStdString(windows1252::ShownUtf8(ProgramFileName(programPath))) +
          FromWindows1252(text.afterName);
@@ -100,24 +100,22 @@ void ReportFailure(const QString& title, std::exception_ptr failure) noexcept {
   }
 }
 
-void ReportStartupFailure(std::exception_ptr failure, std::string_view programPath,
-                          std::uint32_t codeAddress) noexcept {
+void ReportStartupFailure(std::exception_ptr failure, std::string_view programPath) noexcept {
   if (qApp == nullptr) {
-    ReportStartupFailureOnStandardError(failure, programPath, codeAddress);
+    ReportStartupFailureOnStandardError(failure, programPath);
     return;
   }
   try {
-    ShowStopBox(QStringLiteral("Erreur de l'application"), StartupReport(failure, programPath, codeAddress));
+    ShowStopBox(QStringLiteral("Erreur de l'application"), StartupReport(failure, programPath));
   } catch (...) {
   }
 }
 
-void ReportStartupFailureOnStandardError(std::exception_ptr failure, std::string_view programPath,
-                                         std::uint32_t codeAddress) noexcept {
+void ReportStartupFailureOnStandardError(std::exception_ptr failure, std::string_view programPath) noexcept {
   try {
     // The program's name came from outside: none of its control characters
     // may take effect on a terminal.
-    qtsupport::WriteText(stderr, qtsupport::VisibleControls(StartupReport(failure, programPath, codeAddress)) + u'\n');
+    qtsupport::WriteText(stderr, qtsupport::VisibleControls(StartupReport(failure, programPath)) + u'\n');
   } catch (...) {
   }
 }

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QString>
-#include <cstdint>
 #include <exception>
 #include <string_view>
 
@@ -27,10 +26,8 @@ void ReportFailure(const QString& title, std::exception_ptr failure) noexcept;
 // "Erreur de l'application" or, while no application object exists, on
 // standard error. The program's path is UTF-8, as the command line gives
 // it: its file name is shown with every character it has.
-void ReportStartupFailure(std::exception_ptr failure, std::string_view programPath,
-                          std::uint32_t codeAddress) noexcept;
+void ReportStartupFailure(std::exception_ptr failure, std::string_view programPath) noexcept;
 // The same report on standard error only, for when no display can be opened.
-void ReportStartupFailureOnStandardError(std::exception_ptr failure, std::string_view programPath,
-                                         std::uint32_t codeAddress) noexcept;
+void ReportStartupFailureOnStandardError(std::exception_ptr failure, std::string_view programPath) noexcept;
 
 }  // namespace tessolo

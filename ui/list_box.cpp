@@ -14,7 +14,6 @@
 #include <limits>
 #include <utility>
 
-#include "list_box_accessible.h"
 
 namespace tessolo {
 
@@ -23,7 +22,7 @@ namespace {
 // A scroll bar that is painted again only when what it shows changes: on a
 // long list the thumb keeps its place and its least size while lines are
 // appended, and painting it again on each line cost as much as the lines.
-class QuietScrollBar : public QScrollBar {
+class TQuietScrollBar : public QScrollBar {
  public:
   using QScrollBar::QScrollBar;
 
@@ -50,13 +49,13 @@ class QuietScrollBar : public QScrollBar {
   }
 
  private:
-  struct Look {
+  struct TLook {
     QRect thumb;
     bool atMinimum = false;
     bool atMaximum = false;
-    bool operator==(const Look&) const = default;
+    bool operator==(const TLook&) const = default;
   };
-  Look Current() const {
+  TLook Current() const {
     QStyleOptionSlider option;
     initStyleOption(&option);
     return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
@@ -64,15 +63,14 @@ class QuietScrollBar : public QScrollBar {
   }
 
   // What the last paint showed.
-  Look painted_;
+  TLook painted_;
   bool checkPosted_ = false;
 };
 
 }  // namespace
 
 TListBox::TListBox(QWidget* parent) : QAbstractItemView(parent), items_(this) {
-  InstallListBoxAccessibility();
-  setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));
+  setVerticalScrollBar(new TQuietScrollBar(Qt::Vertical, this));
   setModel(&items_);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);

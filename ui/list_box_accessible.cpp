@@ -107,19 +107,11 @@ class TListBoxAccessible : public QAccessibleWidget {
   mutable std::unordered_map<int, QAccessible::Id> lines_;
 };
 
-QAccessibleInterface* ListBoxFactory(const QString& className, QObject* object) {
-  if (className != QLatin1String(TListBox::staticMetaObject.className())) return nullptr;
-  return new TListBoxAccessible(static_cast<TListBox*>(object));
-}
-
 }  // namespace
 
-void InstallListBoxAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(ListBoxFactory);
-    return true;
-  }();
-  (void)installed;
+QAccessibleInterface* ListBoxAccessible(const QString& className, QObject* object) {
+  if (className != QLatin1String(TListBox::staticMetaObject.className())) return nullptr;
+  return new TListBoxAccessible(static_cast<TListBox*>(object));
 }
 
 }  // namespace tessolo

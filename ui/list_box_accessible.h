@@ -6,9 +6,11 @@
 // children are its lines, each named by its text.
 #pragma once
 
+#include <QAccessibleInterface>
+
 namespace tessolo {
 
-// Makes every TListBox show itself so; installed once for the process.
-void InstallListBoxAccessibility();
+// The accessible interface of a TListBox.
+QAccessibleInterface* ListBoxAccessible(const QString& className, QObject* object);
 
 }  // namespace tessolo

@@ -17,8 +17,8 @@ void TStrings::Add(std::string_view line) {
   if (lines_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) throw EOutOfResources();
   const int row = Count();
   // Everything that can fail comes before the model's signals. The room
-  // grows by doubling: growing it a line at a time moved every line on
-  // every append.
+  // grows by doubling, so that the lines move to new room now and then,
+  // not on every append.
   std::string copy(line);
   if (lines_.size() == lines_.capacity()) lines_.reserve(std::max<std::size_t>(64, 2 * lines_.capacity()));
   beginInsertRows({}, row, row);

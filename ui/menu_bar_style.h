@@ -5,8 +5,8 @@
 // The menu bar's look in its keyboard mode, which a lone Alt starts: the
 // current command is drawn highlighted, as while it is pressed. Some styles
 // (Fusion among them) highlight a command only while it is pressed or its
-// drop-down is open, and these commands have no drop-down, so nothing
-// showed that the next Enter chooses "Quitter".
+// drop-down is open, and these commands have no drop-down: without this,
+// nothing would show that the next Enter chooses "Quitter".
 #pragma once
 
 #include <QProxyStyle>

@@ -7,9 +7,6 @@
 #include <QCommandLineParser>
 #include <QStringList>
 #include <QTimer>
-#include <algorithm>
-#include <array>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -36,20 +33,7 @@ const char* programPathForReports = "";
 // since no window can be shown.
 void ReportNoDisplay() {
   const Exception failure("L'affichage ne peut \xEAtre ouvert");
-  ReportStartupFailureOnStandardError(std::make_exception_ptr(failure), programPathForReports, 0);
-}
-
-// The options that QGuiApplication, QApplication and the X11 platform take
-// from the command line: those with a value, then those without.
-constexpr std::array kQtOptionsWithValue = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
-    "qwindowtitle", "title", "qwindowicon", "icon", "session", "display", "name", "visual",
-    "style", "stylesheet", "qmljsdebugger"};
-constexpr std::array kQtFlags = {"reverse", "widgetcount", "testability", "nograb", "dograb"};
-
-bool IsOneOf(const auto& names, const QString& name) {
-  return std::any_of(std::begin(names), std::end(names),
-                     [&](const char* known) { return name == QLatin1String(known); });
+  ReportStartupFailureOnStandardError(std::make_exception_ptr(failure), programPathForReports);
 }
 
 constexpr const char kUsageText[] =  // UTF-8
@@ -69,66 +53,49 @@ constexpr const char kUsageText[] =  // UTF-8
 
 }  // namespace
 
-QStringList QtCommandLine(int argc, const char* const* argv) {
+QStringList CommandLine(int argc, const char* const* argv) {
   QStringList arguments;
-  for (int index = 0; index < argc; ++index) {
-    const QString argument = QString::fromUtf8(argv[index]);
-    const bool option = index > 0 && argument.startsWith(u'-') && argument != u"-" && argument != u"--";
-    const QString word = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
-    const QString name = word.section(u'=', 0, 0);
-    if (!option || !(IsOneOf(kQtOptionsWithValue, name) || IsOneOf(kQtFlags, name))) {
-      arguments << argument;
-      if (argument == u"--") {
-        // What follows is no option: it stays as it is, for RunCommandLine to refuse.
-        for (++index; index < argc; ++index) arguments << QString::fromUtf8(argv[index]);
-      }
-      continue;
-    }
-    arguments << u'-' + name;
-    if (!IsOneOf(kQtOptionsWithValue, name)) {
-      if (word.contains(u'=')) arguments.back() = argument;  // a flag with a value, refused as typed
-    } else if (word.contains(u'=')) {
-      arguments << word.section(u'=', 1);
-    } else if (index + 1 < argc) {
-      arguments << QString::fromUtf8(argv[++index]);  // the value, whatever it looks like
-    }
-  }
+  for (int index = 0; index < argc; ++index) arguments << QString::fromLocal8Bit(argv[index]);
   return arguments;
 }
 
-std::optional<int> RunCommandLine(const QStringList& arguments, std::FILE* output, std::FILE* messages) {
+std::optional<int> RunOwnOptions(const QStringList& arguments, std::FILE* output, std::FILE* messages) {
   QCommandLineParser parser;
   // Options are single words after one dash or two: -platform, --help.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
   parser.addOption(QCommandLineOption(QStringList{QStringLiteral("V"), QStringLiteral("version")}));
-  for (const char* name : kQtOptionsWithValue) {
-    parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+  parser.parse(arguments);
+  if (const std::optional<QString> refused =
+          qtsupport::ParserRefusal(parser, arguments, qtsupport::TUnknownOptions::kLeftToQt)) {
+    qtsupport::WriteText(messages, qtsupport::RefusalText(QStringLiteral("tessolo"), *refused));
+    return kExitUsage;
   }
-  for (const char* name : kQtFlags) parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
+  // The first of --help and --version decides.
+  const QStringList asked = parser.optionNames();
+  if (asked.isEmpty()) return std::nullopt;
+  const QString text = asked.constFirst() == u"h" || asked.constFirst() == u"help"
+                           ? QString::fromUtf8(kUsageText)
+                           : qtsupport::VersionText(QStringLiteral("tessolo"));
+  if (!qtsupport::WriteText(output, text)) {
+    qtsupport::WriteText(messages, QStringLiteral("tessolo : écriture impossible sur la sortie standard\n"));
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+std::optional<int> RefuseLeftOver(const QStringList& arguments, std::FILE* messages) {
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   std::optional<QString> refused;
   if (!parser.parse(arguments)) {
     refused = qtsupport::ParserRefusal(parser, arguments);
   } else if (!parser.positionalArguments().isEmpty()) {
     refused = QStringLiteral("argument inattendu « %1 »").arg(parser.positionalArguments().constFirst());
   }
-  if (refused) {
-    qtsupport::WriteText(messages, qtsupport::RefusalText(QStringLiteral("tessolo"), *refused));
-    return kExitUsage;
-  }
-  // The first of --help and --version decides.
-  const QStringList asked = parser.optionNames();
-  const auto first = std::find_if(asked.begin(), asked.end(), [](const QString& name) {
-    return name == u"h" || name == u"help" || name == u"V" || name == u"version";
-  });
-  if (first == asked.end()) return std::nullopt;
-  const QString text = *first == u"h" || *first == u"help" ? QString::fromUtf8(kUsageText)
-                                                            : qtsupport::VersionText(QStringLiteral("tessolo"));
-  if (!qtsupport::WriteText(output, text)) {
-    qtsupport::WriteText(messages, QStringLiteral("tessolo : écriture impossible sur la sortie standard\n"));
-    return kExitFailure;
-  }
-  return kExitSuccess;
+  if (!refused) return std::nullopt;
+  qtsupport::WriteText(messages, qtsupport::RefusalText(QStringLiteral("tessolo"), *refused));
+  return kExitUsage;
 }
 
 int RunTessolo(int argc, char** argv, const TStartupSeams& seams) {
@@ -138,26 +105,24 @@ int RunTessolo(int argc, char** argv, const TStartupSeams& seams) {
   programPathForReports = programPath;
   qtsupport::BeginStartup(ReportNoDisplay, qtsupport::TStartupNotes::kPassOn);
 
-  // Qt takes its own options, the only arguments left once RunCommandLine
-  // passed the command line, in the spelling it reads. QApplication keeps
-  // the argument vector: it lives as long.
-  std::vector<QByteArray> qtArguments;
-  std::vector<char*> qtArgv;
-  int argumentCount = 0;
+  // QApplication keeps the argument vector: it lives as long.
+  std::vector<char*> qtArgv(argv, argv + argc);
+  qtArgv.push_back(nullptr);
+  int argumentCount = argc;
   std::optional<TApplication> application;
   try {
-    const QStringList arguments = QtCommandLine(argc, argv);
-    if (const std::optional<int> ended = RunCommandLine(arguments, stdout, stderr)) {
+    if (const std::optional<int> ended = RunOwnOptions(CommandLine(argc, argv), stdout, stderr)) {
       qtsupport::EndStartup();
       return *ended;
     }
-    // The window runs: the value lines take the locale's decimal separator.
+    // The value lines take the locale's decimal separator.
     calculator.SetDecimalMark(ReadDecimalMark());
-    for (const QString& argument : arguments) qtArguments.push_back(argument.toUtf8());
-    for (QByteArray& argument : qtArguments) qtArgv.push_back(argument.data());
-    qtArgv.push_back(nullptr);
-    argumentCount = static_cast<int>(qtArguments.size());
+    // Qt takes its own options out of the vector; what it leaves is refused.
     application.emplace(argumentCount, qtArgv.data());
+    if (const std::optional<int> refused = RefuseLeftOver(CommandLine(argumentCount, qtArgv.data()), stderr)) {
+      qtsupport::EndStartup();
+      return *refused;
+    }
     // Ties the window to its desktop entry (the Wayland app id, the
     // desktop's match of window and menu entry).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tessolo.Tessolo"));
@@ -171,7 +136,7 @@ int RunTessolo(int argc, char** argv, const TStartupSeams& seams) {
     return TApplication::exec();
   } catch (...) {
     qtsupport::EndStartup();
-    ReportStartupFailure(std::current_exception(), programPath, 0);
+    ReportStartupFailure(std::current_exception(), programPath);
     return 1;
   }
 }

@@ -23,23 +23,26 @@ inline constexpr int kExitSuccess = 0;  // a normal end; --help, --version
 inline constexpr int kExitFailure = 1;  // a failure during start-up
 inline constexpr int kExitUsage = 2;    // an argument refused
 
-// The command line (argv[0] the program's path) with Qt's own options
-// (-platform, -display, -style...) spelt as Qt reads them: one dash, and a
-// value as the next argument (--platform=wayland gives -platform wayland).
-// Every other argument as it is.
-QStringList QtCommandLine(int argc, const char* const* argv);
+// The arguments, argv[0] the program's path.
+QStringList CommandLine(int argc, const char* const* argv);
 
-// What that command line asks for, decided before any display is opened.
-// With Qt's options alone, or none, the window starts: gives nothing. -h or
-// --help, -V or --version: the text in French, UTF-8, on output;
-// kExitSuccess (the first of them decides). Any other argument: a French
-// message on messages that names it; kExitUsage. kExitFailure when output
-// refuses the text.
-std::optional<int> RunCommandLine(const QStringList& arguments, std::FILE* output, std::FILE* messages);
+// What the command line asks of the program itself, decided before any
+// display is opened. -h or --help, -V or --version: the text in French,
+// UTF-8, on output; kExitSuccess (the first of them decides). One of them
+// with a value (--help=yes): a French message on messages that names it;
+// kExitUsage. kExitFailure when output refuses the text. Otherwise
+// nothing: every other argument goes to Qt.
+std::optional<int> RunOwnOptions(const QStringList& arguments, std::FILE* output, std::FILE* messages);
+
+// What Qt left of the command line once it took its own options: any
+// argument but "--" is refused, by a French message on messages that names
+// it; kExitUsage. Nothing when none is left.
+std::optional<int> RefuseLeftOver(const QStringList& arguments, std::FILE* messages);
 
 // Starts Tessolo with the command line (argv[0] the program's path) and runs
-// it until it ends; gives the exit code: those of RunCommandLine, else 0
-// after a normal end, 1 after a failure during start-up, which is reported.
+// it until it ends; gives the exit code: those of RunOwnOptions and
+// RefuseLeftOver, else 0 after a normal end, 1 after a failure during
+// start-up, which is reported.
 int RunTessolo(int argc, char** argv, const TStartupSeams& seams = {});
 
 }  // namespace tessolo

@@ -46,7 +46,7 @@ TFailureDescription DescribeFailure(std::exception_ptr failure) {
     description.message = caught.Message();
     description.origin = TFailureOrigin::kTessolo;
   } catch (const std::bad_alloc&) {
-    // Its message fits the string's inline buffer: made once, it took no memory.
+    // Made once; its message fits the string's inline buffer, so it takes no memory.
     static const EOutOfMemory kOutOfMemory;
     description.className = kOutOfMemory.ClassName();
     description.message = kOutOfMemory.Message();
@@ -66,15 +66,9 @@ std::string FailureText(std::string_view message) {
   return text;
 }
 
-TStartupFailureText StartupFailureText(const TFailureDescription& failure, std::uint32_t codeAddress) {
-  char address[9];
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (int i = 7; i >= 0; --i, codeAddress >>= 4) address[i] = kHex[codeAddress & 0xF];
-  address[8] = '\0';
-
-  TStartupFailureText text{"Exception ", " \xE0 "};
+TStartupFailureText StartupFailureText(const TFailureDescription& failure) {
+  TStartupFailureText text{"Exception ", " \xE0 00000000.\n"};
   text.beforeName.append(failure.className).append(" dans le module ");
-  text.afterName.append(address).append(".\n");
   if (failure.message) {
     text.afterName.append(*failure.message);
     if (!failure.message->empty() && failure.message->back() != '.') text.afterName += '.';

@@ -47,8 +47,8 @@ TEST_F(DecimalMarkTest, OfNamedLocales) {
   EXPECT_EQ(DecimalMarkOfLocale("xx_NOWHERE.UTF-8"), '.');
 }
 
-// A line feed as separator split every value line in two: a control
-// character now gives ".", as a separator of more than one character does.
+// A control character as separator gives ".", as a separator of more than
+// one character does: a line feed would split every value line in two.
 TEST_F(DecimalMarkTest, ControlCharacterSeparatorGivesAPoint) {
   locale_t locale = newlocale(LC_NUMERIC_MASK, "xx_LINEFEED.UTF-8", static_cast<locale_t>(0));
   ASSERT_NE(locale, static_cast<locale_t>(0)) << "the test locale was not generated";

@@ -113,7 +113,7 @@ TEST(Windows1252Test, EveryByteOutAndBack) {
   EXPECT_EQ(windows1252::ToUtf16(all).size(), 256u);
 }
 
-struct Character {
+struct TCharacter {
   const char* what;
   char32_t c;
   int byte;  // '?' for a character outside Windows-1252
@@ -121,7 +121,7 @@ struct Character {
 
 // Unicode characters in, each between two letters, from UTF-8 and UTF-16.
 TEST(Windows1252Test, EachCharacterIsOneByte) {
-  std::vector<Character> characters = {
+  std::vector<TCharacter> characters = {
       {"ASCII letter", U'A', 'A'},
       {"ASCII tilde", U'~', '~'},
       {"tab", U'\t', '\t'},
@@ -152,7 +152,7 @@ TEST(Windows1252Test, EachCharacterIsOneByte) {
     }
   }
   ASSERT_EQ(highCharacters, 27) << "Windows-1252 defines 27 of the 32 bytes 0x80 to 0x9F";
-  for (const Character& c : characters) {
+  for (const TCharacter& c : characters) {
     SCOPED_TRACE(testing::Message() << c.what << " U+" << std::hex << static_cast<unsigned>(c.c));
     const std::string expected = Between(Byte(c.byte));
     EXPECT_EQ(windows1252::FromUtf8(Between(Utf8Of(c.c))), expected);
@@ -160,14 +160,14 @@ TEST(Windows1252Test, EachCharacterIsOneByte) {
   }
 }
 
-struct FromUtf16Case {
+struct TFromUtf16Case {
   const char* what;
   std::u16string_view utf16;
   std::string_view windows1252;
 };
 
 TEST(Windows1252Test, LoneSurrogatesAreOneQuestionMarkEach) {
-  const FromUtf16Case kCases[] = {
+  const TFromUtf16Case kCases[] = {
       {"high alone", u"a\xD83D" "b", "a?b"},
       {"low alone", u"a\xDE00" "b", "a?b"},
       {"high at the end", u"a\xD83D", "a?"},
@@ -177,13 +177,13 @@ TEST(Windows1252Test, LoneSurrogatesAreOneQuestionMarkEach) {
       {"pair, then a low", u"\xD83D\xDE00\xDE00", "??"},
       {"empty", u"", ""},
   };
-  for (const FromUtf16Case& c : kCases) {
+  for (const TFromUtf16Case& c : kCases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(windows1252::FromUtf16(c.utf16), c.windows1252);
   }
 }
 
-struct FromUtf8Case {
+struct TFromUtf8Case {
   const char* what;
   std::string_view utf8;
   std::string_view windows1252;
@@ -192,7 +192,7 @@ struct FromUtf8Case {
 // What an edit line of the set could not hold gives "?", one for each
 // character and one for each byte that is not UTF-8.
 TEST(Windows1252Test, OneByteForEachCharacterOfUtf8) {
-  const FromUtf8Case kCases[] = {
+  const TFromUtf8Case kCases[] = {
       {"ASCII as it is", "2+3*(4-1)/x", "2+3*(4-1)/x"},
       {"Latin-1 letters", "\xC3\xA9\xC3\xA8\xC3\xBF", "\xE9\xE8\xFF"},
       {"no-break space", "\xC2\xA0", "\xA0"},
@@ -210,7 +210,7 @@ TEST(Windows1252Test, OneByteForEachCharacterOfUtf8) {
       {"NUL", "1\0" "2"sv, "1?2"},
       {"empty", "", ""},
   };
-  for (const FromUtf8Case& c : kCases) {
+  for (const TFromUtf8Case& c : kCases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(windows1252::FromUtf8(c.utf8), c.windows1252);
   }
@@ -237,12 +237,12 @@ TEST(Windows1252Test, FromUtf8PrefixIsTheStartOfTheWholeConversion) {
 
 // A name from outside keeps every character it can show.
 TEST(Windows1252Test, ShownUtf8KeepsCharactersOutsideTheSet) {
-  struct Case {
+  struct TCase {
     const char* what;
     std::string_view utf8;
     std::string_view shown;
   };
-  const Case kCases[] = {
+  const TCase kCases[] = {
       {"ASCII as it is", "tessolo", "tessolo"},
       {"Latin-1 and the set's own", "calcul\xC3\xA9\xE2\x82\xAC", "calcul\xC3\xA9\xE2\x82\xAC"},
       {"outside the set, kept", "\xE8\xA8\x88\xE7\xAE\x97", "\xE8\xA8\x88\xE7\xAE\x97"},
@@ -252,7 +252,7 @@ TEST(Windows1252Test, ShownUtf8KeepsCharactersOutsideTheSet) {
       {"NUL", "1\0" "2"sv, "1?2"},
       {"not UTF-8, one per byte", "\xFF\xE2\x82" "1\xC0\xAF", "???1??"},
   };
-  for (const Case& c : kCases) {
+  for (const TCase& c : kCases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(windows1252::ShownUtf8(c.utf8), c.shown);
   }
@@ -295,7 +295,7 @@ TEST(Windows1252Test, NoStateBetweenCalls) {
   EXPECT_EQ(windows1252::FromUtf16(u"\xDE00" "2"), "?2");
 }
 
-struct CodesetCase {
+struct TCodesetCase {
   const char* what;
   std::string_view text;
   const char* codeset;
@@ -303,7 +303,7 @@ struct CodesetCase {
 };
 
 TEST(Windows1252FromCodeset, ExactOrNothing) {
-  const CodesetCase kCases[] = {
+  const TCodesetCase kCases[] = {
       {"comma in UTF-8", ",", "UTF-8", ","},
       {"point in ASCII", ".", "ANSI_X3.4-1968", "."},
       {"no-break space in UTF-8", "\xC2\xA0", "UTF-8", "\xA0"},
@@ -318,7 +318,7 @@ TEST(Windows1252FromCodeset, ExactOrNothing) {
       {"cut off", "\xE2\x80", "UTF-8", std::nullopt},
       {"set unknown to the C library", ",", "NO-SUCH-SET", std::nullopt},
   };
-  for (const CodesetCase& c : kCases) {
+  for (const TCodesetCase& c : kCases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(windows1252::FromCodeset(c.text, c.codeset), c.windows1252);
   }

@@ -103,12 +103,12 @@ TEST_F(ConsoleWindowTest, ErrorDialogIsALineWithoutPeriod) {
 
 // The failure handler: "Tessolo : ", the message and one period, always.
 TEST_F(ConsoleWindowTest, FailureHandlerTexts) {
-  struct Case {
+  struct TCase {
     const char* what;
     void (*fail)();
     const char* line;
   };
-  const Case kCases[] = {
+  const TCase kCases[] = {
       {"a failure kind", [] { throw EZeroDivide(); }, "Tessolo : Division flottante par z\xC3\xA9ro.\n"},
       {"a period after one", [] { throw Exception("Fin."); }, "Tessolo : Fin..\n"},
       {"std::bad_alloc", [] { throw std::bad_alloc(); }, "Tessolo : Plus de m\xC3\xA9moire.\n"},
@@ -117,7 +117,7 @@ TEST_F(ConsoleWindowTest, FailureHandlerTexts) {
       {"no message at all", [] { throw 42; }, "Tessolo : .\n"},
   };
   std::string expected;
-  for (const Case& c : kCases) {
+  for (const TCase& c : kCases) {
     SCOPED_TRACE(c.what);
     expected += c.line;
     EXPECT_EQ(Report(c.fail), expected);

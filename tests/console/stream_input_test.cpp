@@ -37,14 +37,14 @@ std::vector<std::string> LinesOf(std::string input) {
   return lines;
 }
 
-struct Split {
+struct TSplit {
   const char* what;
   std::string input;
   std::vector<std::string> lines;
 };
 
 TEST(StreamInput, SplitsAtLineFeeds) {
-  const Split kSplits[] = {
+  const TSplit kSplits[] = {
       {"no input, no line", "", {}},
       {"one empty line", "\n", {""}},
       {"line feeds", "2+3\np*2\n", {"2+3", "p*2"}},
@@ -56,7 +56,7 @@ TEST(StreamInput, SplitsAtLineFeeds) {
       {"at the very end kept", "1\r", {"1\r"}},
       {"NUL is a byte like any other", "1\0" "2\n"s, {"1\0" "2"s}},
   };
-  for (const Split& s : kSplits) {
+  for (const TSplit& s : kSplits) {
     SCOPED_TRACE(s.what);
     EXPECT_EQ(LinesOf(s.input), s.lines);
   }
@@ -68,7 +68,7 @@ TEST(StreamInput, LongLinesKeepTheirStart) {
   constexpr std::size_t kKept = TLineInput::kKeptBytes;
   const std::string kept(kKept, '7');
   const std::string oneLess(kKept - 1, '7');
-  const Split kSplits[] = {
+  const TSplit kSplits[] = {
       {"far longer", kept + std::string(100000, '8') + "\n1\n", {kept, "1"}},
       {"one byte longer", kept + "8\n1\n", {kept, "1"}},
       {"as long", kept + "\n1\n", {kept, "1"}},
@@ -76,7 +76,7 @@ TEST(StreamInput, LongLinesKeepTheirStart) {
       {"one less with a carriage return", oneLess + "\r\n1\n", {oneLess, "1"}},
       {"longer, and the last line", kept + "8", {kept}},
   };
-  for (const Split& s : kSplits) {
+  for (const TSplit& s : kSplits) {
     SCOPED_TRACE(s.what);
     EXPECT_EQ(LinesOf(s.input), s.lines);
   }
@@ -121,11 +121,11 @@ TEST(StreamInput, TerminalHungUp) {
 // The messages of the failures that reading standard input can meet, in
 // French; the C library's own texts are English.
 TEST(InputFailureCategory, FrenchMessages) {
-  struct Text {
+  struct TText {
     int error;
     const char* reason;
   };
-  const Text kTexts[] = {
+  const TText kTexts[] = {
       {EBADF, "elle n'est pas ouverte en lecture"},
       {EISDIR, "c'est un dossier"},
       {EIO, "erreur d'entr\xE9" "e-sortie"},
@@ -139,7 +139,7 @@ TEST(InputFailureCategory, FrenchMessages) {
       {ETIMEDOUT, "d\xE9lai d'attente d\xE9pass\xE9"},
   };
   const std::string prefix = "Lecture de l'entr\xE9" "e standard impossible : ";
-  for (const Text& t : kTexts) {
+  for (const TText& t : kTexts) {
     SCOPED_TRACE(t.error);
     EXPECT_EQ(InputFailureCategory().message(t.error), prefix + t.reason);
     EXPECT_EQ(std::error_code(t.error, InputFailureCategory()), std::errc(t.error));

@@ -31,14 +31,14 @@ std::string Written(std::string_view text, bool visibleControls) {
   return result;
 }
 
-struct Shown {
+struct TShown {
   const char* what;
   std::string_view text;  // Windows-1252
   std::string_view visible;
 };
 
 TEST(WriteText, ControlCharactersVisibleOnATerminal) {
-  const Shown kCases[] = {
+  const TShown kCases[] = {
       {"escape", "\x1b]0;x\a", "^[]0;x^G"},
       {"backspace, carriage return", "a\b\rb", "a^H^Mb"},
       {"delete", "\x7f", "^?"},
@@ -50,7 +50,7 @@ TEST(WriteText, ControlCharactersVisibleOnATerminal) {
       {"no control", "P = 1+1", "P = 1+1"},
       {"empty", "", ""},
   };
-  for (const Shown& c : kCases) {
+  for (const TShown& c : kCases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Written(c.text, true), c.visible);
     // Elsewhere, exactly what the conversion gives.
@@ -61,14 +61,14 @@ TEST(WriteText, ControlCharactersVisibleOnATerminal) {
 // A text from outside named in a message: every control character shown,
 // tab and line feed too; the bytes of UTF-8 characters as they are.
 TEST(ShownControls, EveryControlCharacter) {
-  const Shown kCases[] = {
+  const TShown kCases[] = {
       {"escape", "\x1b]0;x\a", "^[]0;x^G"},
       {"tab and line feed too", "a\tb\nc\r", "a^Ib^Jc^M"},
       {"NUL and DEL", "1\0" "2\x7f"sv, "1^@2^?"},
       {"UTF-8 kept", "calcul\xC3\xA9 \xE8\xA8\x88", "calcul\xC3\xA9 \xE8\xA8\x88"},
       {"empty", "", ""},
   };
-  for (const Shown& c : kCases) {
+  for (const TShown& c : kCases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ShownControls(c.text), c.visible);
   }

@@ -45,22 +45,21 @@ TEST(FailureText, AlwaysOnePeriodMore) {
 }
 
 // The report as a front end joins it, for a name in Windows-1252.
-std::string Report(const TFailureDescription& failure, std::string_view programPath, std::uint32_t address) {
-  const TStartupFailureText text = StartupFailureText(failure, address);
+std::string Report(const TFailureDescription& failure, std::string_view programPath) {
+  const TStartupFailureText text = StartupFailureText(failure);
   return text.beforeName + std::string(ProgramFileName(programPath)) + text.afterName;
 }
 
 TEST(StartupFailureText, Layout) {
-  EXPECT_EQ(Report({"EOutOfResources", "Ne peut ins\xE9rer une ligne"}, "/usr/bin/tessolo", 0x4A2F0),
-            "Exception EOutOfResources dans le module tessolo \xE0 0004A2F0.\n"
+  EXPECT_EQ(Report({"EOutOfResources", "Ne peut ins\xE9rer une ligne"}, "/usr/bin/tessolo"),
+            "Exception EOutOfResources dans le module tessolo \xE0 00000000.\n"
             "Ne peut ins\xE9rer une ligne.");
   // A message that ends with "." or is empty gets no dot; no message, none.
-  EXPECT_EQ(Report({"Exception", "Fin."}, "tessolo", 0),
+  EXPECT_EQ(Report({"Exception", "Fin."}, "tessolo"),
             "Exception Exception dans le module tessolo \xE0 00000000.\nFin.");
-  EXPECT_EQ(Report({"Exception", ""}, "./tessolo", 0xFFFFFFFF),
-            "Exception Exception dans le module tessolo \xE0 FFFFFFFF.\n");
-  EXPECT_EQ(Report({"int", std::nullopt}, "/a/b/", 0), "Exception int dans le module  \xE0 00000000.\n");
-  EXPECT_EQ(Report({"E", "%s%n"}, "/opt/x", 1), "Exception E dans le module x \xE0 00000001.\n%s%n.");
+  EXPECT_EQ(Report({"Exception", ""}, "./tessolo"), "Exception Exception dans le module tessolo \xE0 00000000.\n");
+  EXPECT_EQ(Report({"int", std::nullopt}, "/a/b/"), "Exception int dans le module  \xE0 00000000.\n");
+  EXPECT_EQ(Report({"E", "%s%n"}, "/opt/x"), "Exception E dans le module x \xE0 00000000.\n%s%n.");
 }
 
 // 63 characters of UTF-8, whatever their length in bytes.
@@ -70,11 +69,11 @@ TEST(ProgramFileName, AfterTheLastSlashAtMost63Characters) {
     for (std::size_t i = 0; i < count; ++i) text += character;
     return text;
   };
-  struct Case {
+  struct TCase {
     std::string path;
     std::string name;
   };
-  const Case kCases[] = {
+  const TCase kCases[] = {
       {"/usr/bin/tessolo", "tessolo"},
       {"tessolo", "tessolo"},
       {"/a/b/", ""},
@@ -84,7 +83,7 @@ TEST(ProgramFileName, AfterTheLastSlashAtMost63Characters) {
       {"/opt/" + repeated("\xC3\xA9", 70), repeated("\xC3\xA9", 63)},
       {"/opt/" + repeated("\xF0\x9F\x98\x80", 64), repeated("\xF0\x9F\x98\x80", 63)},
   };
-  for (const Case& c : kCases) {
+  for (const TCase& c : kCases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(ProgramFileName(c.path), c.name);
   }

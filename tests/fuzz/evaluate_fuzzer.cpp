@@ -26,15 +26,15 @@ namespace {
 // calculations can store: infinities, zeros of both signs, subnormals and
 // the largest double included.
 TVariables RingValues() {
-  using limits = std::numeric_limits<double>;
+  using TLimits = std::numeric_limits<double>;
   TVariables variables;
   variables['P'] = 2;
   variables['Q'] = 0.1;
-  variables['R'] = limits::infinity();
-  variables['S'] = -limits::infinity();
+  variables['R'] = TLimits::infinity();
+  variables['S'] = -TLimits::infinity();
   variables['T'] = -0.0;
-  variables['U'] = limits::max();
-  variables['V'] = limits::denorm_min();
+  variables['U'] = TLimits::max();
+  variables['V'] = TLimits::denorm_min();
   variables['W'] = 1e300;
   variables['X'] = -1.5;
   variables['Y'] = 1e-300;
@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size >= sizeof(double)) {
     std::uint64_t bits;
     std::memcpy(&bits, data, sizeof bits);
-    using Traits = TDoubleTraits;
-    if ((bits & Traits::kExponentMask) != Traits::kExponentMask || (bits & Traits::kFractionMask) == 0) {
+    using TTraits = TDoubleTraits;
+    if ((bits & TTraits::kExponentMask) != TTraits::kExponentMask || (bits & TTraits::kFractionMask) == 0) {
       CheckWrittenNumberReadsBack(std::bit_cast<double>(bits), text);
     }
   }

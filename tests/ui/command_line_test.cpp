@@ -2,12 +2,15 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The window's command line, decided before any display is opened.
+// The window's command line: the program's own options answered before any
+// display is opened, Qt's own taken by Qt, everything else refused.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +26,6 @@ struct TCloseFile {
 };
 using TFile = std::unique_ptr<std::FILE, TCloseFile>;
 
-TFile TemporaryFile() { return TFile(std::tmpfile()); }
-
 std::string Contents(std::FILE* file) {
   std::string text;
   std::rewind(file);
@@ -32,19 +33,46 @@ std::string Contents(std::FILE* file) {
   return text;
 }
 
+// The exit code of a child whose window would open.
+constexpr int kWindowOpens = 42;
+
 struct TRun {
-  std::optional<int> code;
+  int code = -1;
   std::string output;
   std::string messages;
 };
 
+// Starts the program with the arguments in a child process (start-up is
+// made once a process), on Qt's offscreen platform, with standard output
+// on output if given; a window about to open ends the child with
+// kWindowOpens.
 TRun RunWith(std::vector<const char*> arguments, std::FILE* output = nullptr) {
   arguments.insert(arguments.begin(), "/usr/bin/tessolo");
-  const TFile out = TemporaryFile();
-  const TFile err = TemporaryFile();
+  const TFile out(std::tmpfile());
+  const TFile err(std::tmpfile());
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(fileno(output ? output : out.get()), STDOUT_FILENO);
+    dup2(fileno(err.get()), STDERR_FILENO);
+    // Qt's notes on the machine (no XDG_RUNTIME_DIR, say) are not the program's.
+    setenv("QT_LOGGING_RULES", "*.warning=false", 1);
+    std::vector<char*> argv;
+    for (const char* argument : arguments) argv.push_back(const_cast<char*>(argument));
+    argv.push_back(nullptr);
+    TStartupSeams seams;
+    seams.BeforeCreateForm = [] {
+      std::fflush(nullptr);
+      _exit(kWindowOpens);
+    };
+    const int code = RunTessolo(static_cast<int>(arguments.size()), argv.data(), seams);
+    std::fflush(nullptr);
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
   TRun run;
-  run.code = RunCommandLine(QtCommandLine(static_cast<int>(arguments.size()), arguments.data()),
-                            output ? output : out.get(), err.get());
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.output = Contents(out.get());
   run.messages = Contents(err.get());
   return run;
@@ -52,40 +80,18 @@ TRun RunWith(std::vector<const char*> arguments, std::FILE* output = nullptr) {
 
 const std::string kPointer = "Saisissez \xC2\xAB tessolo --help \xC2\xBB pour plus d'informations.\n";
 
-TEST(CommandLine, WithoutOptionsOrWithQtsOwnTheWindowStarts) {
+// Options that Qt takes on every platform.
+TEST(CommandLine, WithoutOptionsOrWithQtsOwnTheWindowOpens) {
   for (const auto& arguments : std::vector<std::vector<const char*>>{
            {},
            {"-platform", "offscreen"},
-           {"--platform=offscreen", "-style", "fusion"},
-           {"-style=fusion", "-reverse", "-display", ":1", "-qwindowgeometry", "200x100"},
+           {"-style", "fusion", "-reverse"},
+           {"-style=fusion", "-qwindowgeometry", "200x100", "-qwindowtitle", "Calcul"},
            {"--"},
        }) {
     const TRun run = RunWith(arguments);
-    EXPECT_FALSE(run.code.has_value()) << arguments.size() << " arguments";
+    EXPECT_EQ(run.code, kWindowOpens) << arguments.size() << " arguments";
     EXPECT_EQ(run.output + run.messages, "");
-  }
-}
-
-TEST(CommandLine, QtsOptionsAreSpeltAsQtReadsThem) {
-  struct TCase {
-    std::vector<const char*> arguments;
-    QStringList qt;
-  };
-  for (const TCase& test : std::vector<TCase>{
-           {{}, {}},
-           {{"--platform=offscreen", "--reverse"}, {"-platform", "offscreen", "-reverse"}},
-           {{"-style=fusion", "-display", ":1"}, {"-style", "fusion", "-display", ":1"}},
-           // A value is taken whatever it looks like.
-           {{"-qwindowtitle", "--platform=x", "--help"}, {"-qwindowtitle", "--platform=x", "--help"}},
-           // Other arguments stay as they are, and everything after "--".
-           {{"--frob=1", "-reverse=1", "-", "--", "--platform=x"},
-            {"--frob=1", "-reverse=1", "-", "--", "--platform=x"}},
-       }) {
-    std::vector<const char*> arguments = test.arguments;
-    arguments.insert(arguments.begin(), "tessolo");
-    EXPECT_EQ(QtCommandLine(static_cast<int>(arguments.size()), arguments.data()),
-              QStringList{QStringLiteral("tessolo")} + test.qt)
-        << arguments.size() << " arguments";
   }
 }
 
@@ -98,7 +104,9 @@ TEST(CommandLine, HelpAndVersionAnswerOnOutput) {
   for (const TCase& test : std::vector<TCase>{
            {{"--help"}, "Utilisation : tessolo [OPTION]...\n"},
            {{"-h"}, "Utilisation : tessolo [OPTION]...\n"},
+           // Any other option is Qt's to take.
            {{"-platform", "xcb", "--help"}, "Utilisation : tessolo [OPTION]...\n"},
+           {{"-x", "--help"}, "Utilisation : tessolo [OPTION]...\n"},
            {{"--version"}, version},
            {{"-V"}, version},
            // The first of the two decides.
@@ -122,14 +130,14 @@ TEST(CommandLine, OtherArgumentsAreRefusedInFrench) {
   };
   for (const TCase& test : std::vector<TCase>{
            {{"--frobnicate"}, "option non reconnue \xC2\xAB --frobnicate \xC2\xBB"},
-           {{"-x", "--help"}, "option non reconnue \xC2\xAB -x \xC2\xBB"},
-           {{"--help", "-hV"}, "option non reconnue \xC2\xAB -hV \xC2\xBB"},
+           {{"-hV"}, "option non reconnue \xC2\xAB -hV \xC2\xBB"},
+           // What Qt does not take of the options it is given.
+           {{"-platform", "offscreen", "-x"}, "option non reconnue \xC2\xAB -x \xC2\xBB"},
            {{"--colour=red"}, "option non reconnue \xC2\xAB --colour \xC2\xBB"},
            {{"2+3"}, "argument inattendu \xC2\xAB 2+3 \xC2\xBB"},
            {{"--", "--help"}, "argument inattendu \xC2\xAB --help \xC2\xBB"},
-           {{"-platform"}, "l'option \xC2\xAB -platform \xC2\xBB demande un argument"},
            {{"--help=yes"}, "l'option \xC2\xAB --help \xC2\xBB ne prend pas d'argument"},
-           {{"-reverse=1"}, "l'option \xC2\xAB -reverse \xC2\xBB ne prend pas d'argument"},
+           {{"-V=1", "--help"}, "l'option \xC2\xAB -V \xC2\xBB ne prend pas d'argument"},
        }) {
     const TRun run = RunWith(test.arguments);
     EXPECT_EQ(run.code, kExitUsage) << test.arguments.front();

@@ -31,7 +31,7 @@ using namespace tessolo;
 namespace {
 
 // What a report looked like while it was up.
-struct Seen {
+struct TSeen {
   QString kind;  // "dialog" or "box"
   QString title;
   QString text;
@@ -39,10 +39,10 @@ struct Seen {
 
 // Watches for the next modal window: records it, then runs `act` on it
 // (which should close it); closes it itself if `act` did not.
-class Watcher {
+class TWatcher {
  public:
-  explicit Watcher(std::function<void(QWidget*)> act = {}) : act_(std::move(act)) { Arm(); }
-  std::optional<Seen> seen;
+  explicit TWatcher(std::function<void(QWidget*)> act = {}) : act_(std::move(act)) { Arm(); }
+  std::optional<TSeen> seen;
   bool closedByAct = false;
 
  private:
@@ -52,9 +52,9 @@ class Watcher {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible()) return Arm();
     if (auto* dialog = qobject_cast<QMessageBox*>(modal)) {
-      seen = Seen{"box", dialog->windowTitle(), dialog->text()};
+      seen = TSeen{"box", dialog->windowTitle(), dialog->text()};
     } else if (auto* dialog = dynamic_cast<TErrorDialog*>(modal)) {
-      seen = Seen{"dialog", dialog->windowTitle(), dialog->Message->text()};
+      seen = TSeen{"dialog", dialog->windowTitle(), dialog->Message->text()};
     }
     if (act_) act_(modal);
     closedByAct = !modal->isVisible();
@@ -67,22 +67,22 @@ class Watcher {
 void PressReturn(QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); }
 
 // Code that throws, run by the failure guard.
-using Thrower = std::function<void()>;
+using TThrower = std::function<void()>;
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Thrower)
+Q_DECLARE_METATYPE(TThrower)
 
-class ErrorReportingTest : public QObject, private testing::FormFixture {
+class ErrorReportingTest : public QObject, private testing::TFormFixture {
   Q_OBJECT
 
  private:
   // Puts text into the edit line, selects the given part and presses Enter;
   // gives the report that came up, if any.
-  std::optional<Seen> Enter(const QString& text, int selectionStart = 0, int selectionLength = -1) {
+  std::optional<TSeen> Enter(const QString& text, int selectionStart = 0, int selectionLength = -1) {
     form_->Edit1->setText(text);
     form_->Edit1->setSelection(selectionStart, selectionLength < 0 ? text.size() : selectionLength);
-    Watcher watcher(PressReturn);
+    TWatcher watcher(PressReturn);
     QTest::keyClick(form_->Edit1, Qt::Key_Return);
     return watcher.seen;
   }
@@ -131,7 +131,7 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     const int half = QGuiApplication::primaryScreen()->geometry().width() / 2;
     QVERIFY(dialog.Message->width() <= half);
     QVERIFY(dialog.Message->height() > 3 * QFontMetrics(dialog.font()).height());
-    QCOMPARE(dialog.OK->y(), dialog.Layout().TopMargin + dialog.Message->height() + dialog.Layout().RowGap);
+    QCOMPARE(dialog.OK->y(), dialog.Layout().topMargin + dialog.Message->height() + dialog.Layout().rowGap);
   }
 
   void DialogKeys_data() {
@@ -155,7 +155,7 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     QFETCH(int, modifiers);
     QFETCH(bool, target);
     QFETCH(bool, closes);
-    Watcher watcher([&](QWidget* modal) {
+    TWatcher watcher([&](QWidget* modal) {
       auto* dialog = dynamic_cast<TErrorDialog*>(modal);
       QWidget* receiver = target ? static_cast<QWidget*>(dialog->OK) : dialog;
       QTest::keyClick(receiver, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -165,7 +165,7 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
   }
 
   void DialogCloseBox() {
-    Watcher watcher([](QWidget* modal) { modal->close(); });
+    TWatcher watcher([](QWidget* modal) { modal->close(); });
     ShowErrorDialog(QStringLiteral("Expression incorrecte"));
     QVERIFY(watcher.closedByAct);
   }
@@ -178,7 +178,7 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     App().SetHelpLauncher([&](const QString&, const QStringList&) { return ++launched, true; });
     form_->Edit1->setText(QStringLiteral("12"));
     form_->Edit1->end(false);
-    Watcher watcher([&](QWidget* modal) {
+    TWatcher watcher([&](QWidget* modal) {
       QTest::keyClick(form_->windowHandle(), Qt::Key_3);
       QTest::keyClick(form_->windowHandle(), Qt::Key_A, Qt::AltModifier);
       QTest::keyClick(modal, Qt::Key_Return);
@@ -188,7 +188,7 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     QCOMPARE(launched, 0);
     // The window that was active is active again.
     QTRY_COMPARE(QApplication::activeWindow(), form_);
-    Watcher box([&](QWidget* modal) {
+    TWatcher box([&](QWidget* modal) {
       QTest::keyClick(form_->windowHandle(), Qt::Key_4);
       QTest::keyClick(modal, Qt::Key_Return);
     });
@@ -226,7 +226,7 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     QFETCH(QString, message);
     QVERIFY(!Enter(QStringLiteral("7")).has_value());
     const QStringList before = Transcript();
-    const std::optional<Seen> seen = Enter(text, 0, 1);
+    const std::optional<TSeen> seen = Enter(text, 0, 1);
     QVERIFY(seen.has_value());
     QCOMPARE(seen->kind, kind);
     QCOMPARE(seen->title, kind == "dialog" ? QStringLiteral("Erreur") : QStringLiteral("Tessolo"));
@@ -262,7 +262,7 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     QVERIFY(!Enter(QStringLiteral("1") + QString(4091, ' ')).has_value());
     QCOMPARE(Transcript().first().size(), 4096);
     const QString tooLong = QStringLiteral("2") + QString(4092, ' ');
-    const std::optional<Seen> seen = Enter(tooLong, 0, 1);
+    const std::optional<TSeen> seen = Enter(tooLong, 0, 1);
     QVERIFY(seen.has_value());
     QCOMPARE(seen->title, QStringLiteral("Tessolo"));
     QCOMPARE(seen->text, QString::fromUtf8("Résultat de Format supérieur à 4096 caractères."));
@@ -277,17 +277,17 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
   }
 
   void MemoryExhaustionAndOtherFailures_data() {
-    QTest::addColumn<Thrower>("thrower");
+    QTest::addColumn<TThrower>("thrower");
     QTest::addColumn<QString>("message");
-    QTest::newRow("std::bad_alloc") << Thrower([] { throw std::bad_alloc(); }) << QString::fromUtf8("Plus de mémoire.");
-    QTest::newRow("EOutOfResources") << Thrower([] { throw EOutOfResources(); })
+    QTest::newRow("std::bad_alloc") << TThrower([] { throw std::bad_alloc(); }) << QString::fromUtf8("Plus de mémoire.");
+    QTest::newRow("EOutOfResources") << TThrower([] { throw EOutOfResources(); })
                                      << QStringLiteral("Ne peut ins\u00E9rer une ligne.");
-    QTest::newRow("message ending in a period") << Thrower([] { throw Exception("Fin."); }) << QStringLiteral("Fin..");
+    QTest::newRow("message ending in a period") << TThrower([] { throw Exception("Fin."); }) << QStringLiteral("Fin..");
   }
   void MemoryExhaustionAndOtherFailures() {
-    QFETCH(Thrower, thrower);
+    QFETCH(TThrower, thrower);
     QFETCH(QString, message);
-    Watcher watcher(PressReturn);
+    TWatcher watcher(PressReturn);
     App().Guarded(thrower);
     QVERIFY(watcher.seen.has_value());
     QCOMPARE(watcher.seen->title, QStringLiteral("Tessolo"));
@@ -296,7 +296,7 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
 
   // The box shows its text as it stands, never as markup.
   void BoxTextIsPlain() {
-    Watcher watcher([](QWidget* modal) {
+    TWatcher watcher([](QWidget* modal) {
       QCOMPARE(static_cast<QMessageBox*>(modal)->textFormat(), Qt::PlainText);
       QTest::keyClick(modal, Qt::Key_Return);
     });
@@ -304,9 +304,8 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     QCOMPARE(watcher.seen->text, QStringLiteral("<b>%s%n</b>."));
   }
 
-  // Fault: the failure box drew its text in Qt's default font and its OK
-  // button with a check-mark icon, and neither report showed the program's
-  // icon. Both now draw in the form's font, with a plain OK button.
+  // Both reports show the program's icon and draw in the form's font, with
+  // a plain OK button (no check-mark icon).
   void ReportsLookAlike() {
     const QFont formFont = form_->font();
     const auto look = [&](QWidget* modal) {
@@ -322,28 +321,27 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     };
     QVERIFY(!QApplication::windowIcon().isNull());
     QCOMPARE(form_->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
-    Watcher dialog(look);
+    TWatcher dialog(look);
     ShowErrorDialog(QStringLiteral("Expression incorrecte"));
     QVERIFY(dialog.closedByAct);
-    Watcher box(look);
+    TWatcher box(look);
     App().Guarded([] { throw EZeroDivide(); });
     QVERIFY(box.closedByAct);
   }
 
-  // Fault: a screen reader spoke the error dialog's message twice (as its
-  // label and its description) and the fault box's never (its label, which
-  // the mouse could select, took the focus). Both are now alerts named by
-  // their titles, each giving its message once: the dialog as its
-  // description, shown as a paragraph; the box as a label that takes no
-  // focus.
+  // A screen reader hears each report's message once: both are alerts
+  // named by their titles, the dialog giving its message as its
+  // description, shown as a paragraph (not also as a label), the box as a
+  // label that takes no focus (one that the mouse can select would take it,
+  // and go unspoken).
   void ReportsReachAScreenReaderAsAlerts() {
-    struct Heard {
+    struct THeard {
       QString name;
       QString description;
       QStringList labels;      // texts of labels that take no focus
       QStringList paragraphs;  // texts of paragraphs
     };
-    const auto hear = [](Heard& heard) {
+    const auto hear = [](THeard& heard) {
       return [&heard](QWidget* modal) {
         QAccessibleInterface* report = QAccessible::queryAccessibleInterface(modal);
         QCOMPARE(report->role(), QAccessible::AlertMessage);
@@ -360,15 +358,15 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
         QTest::keyClick(modal, Qt::Key_Return);
       };
     };
-    Heard dialog;
-    Watcher dialogWatcher(hear(dialog));
+    THeard dialog;
+    TWatcher dialogWatcher(hear(dialog));
     ShowErrorDialog(QStringLiteral("Expression incorrecte"));
     QCOMPARE(dialog.name, QStringLiteral("Erreur"));
     QCOMPARE(dialog.description, QStringLiteral("Expression incorrecte"));
     QCOMPARE(dialog.labels, QStringList());
     QCOMPARE(dialog.paragraphs, QStringList{"Expression incorrecte"});
-    Heard box;
-    Watcher boxWatcher(hear(box));
+    THeard box;
+    TWatcher boxWatcher(hear(box));
     App().Guarded([] { throw EZeroDivide(); });
     QCOMPARE(box.name, QStringLiteral("Tessolo"));
     QCOMPARE(box.description, QString());
@@ -376,29 +374,28 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
     QCOMPARE(box.paragraphs, QStringList());
   }
 
-  // Fault: only the five handlers were guarded; a failure anywhere else
-  // while the loop ran (painting, the list's keys, the clipboard) left the
-  // loop and ended the program. Every event's failure is now reported, and
+  // A failure in any event while the loop runs, not only in the five
+  // handlers (painting, the list's keys, the clipboard), is reported, and
   // the loop goes on.
   void FailureInAnyEventIsReported() {
-    struct Thrower : QObject {
+    struct TThrower : QObject {
       bool event(QEvent* event) override {
         if (event->type() == QEvent::User) throw Exception("Panne");
         return QObject::event(event);
       }
     } thrower;
-    Watcher watcher(PressReturn);
+    TWatcher watcher(PressReturn);
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
     QTRY_VERIFY(watcher.seen.has_value());
     QCOMPARE(watcher.seen->title, QStringLiteral("Tessolo"));
     QCOMPARE(watcher.seen->text, QStringLiteral("Panne."));
     // A paint that fails, within the window.
-    struct Unpaintable : QWidget {
+    struct TUnpaintable : QWidget {
       using QWidget::QWidget;
       void paintEvent(QPaintEvent*) override { throw std::bad_alloc(); }
     };
-    auto* unpaintable = new Unpaintable(form_->centralWidget());
-    Watcher paint(PressReturn);
+    auto* unpaintable = new TUnpaintable(form_->centralWidget());
+    TWatcher paint(PressReturn);
     unpaintable->show();
     unpaintable->repaint();
     QVERIFY(paint.seen.has_value());
@@ -415,7 +412,7 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
       return false;  // the viewer could not start
     });
     App().SetHelpFile(QStringLiteral("Absent.hlp"));
-    Watcher watcher;
+    TWatcher watcher;
     QTest::keyClick(form_, Qt::Key_A, Qt::AltModifier);
     QTest::qWait(50);
     // The viewer was asked for the file, and its failure to start shows

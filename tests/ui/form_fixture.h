@@ -18,14 +18,14 @@
 
 namespace tessolo::testing {
 
-class FormFixture {
+class TFormFixture {
  protected:
   static TApplication& App() { return *static_cast<TApplication*>(qApp); }
 
   // Gives the application its title and help file, creates the form, shows
   // it and waits until it is active; the help viewer is started through
   // `launcher`. Gives whether the form became active.
-  bool StartForm(TApplication::Launcher launcher = [](const QString&, const QStringList&) { return true; }) {
+  bool StartForm(TApplication::TLauncher launcher = [](const QString&, const QStringList&) { return true; }) {
     App().SetTitle(QStringLiteral("Tessolo"));
     App().SetHelpFile(QStringLiteral("Tessolo.hlp"));
     App().SetHelpLauncher(std::move(launcher));

@@ -19,7 +19,7 @@
 
 using namespace tessolo;
 
-class FrontEndsAgreeTest : public QObject, private testing::FormFixture {
+class FrontEndsAgreeTest : public QObject, private testing::TFormFixture {
   Q_OBJECT
 
  private:

@@ -57,9 +57,9 @@ std::uint64_t EnvironmentNumber(const char* name, std::uint64_t fallback) {
 
 // Draws from one seeded generator only, with no library distribution in
 // between, so that a seed gives the same run with every standard library.
-class Random {
+class TRandom {
  public:
-  explicit Random(std::uint64_t seed) : engine_(seed) {}
+  explicit TRandom(std::uint64_t seed) : engine_(seed) {}
   // 0 to n - 1.
   int Below(int n) { return static_cast<int>(engine_() % static_cast<std::uint64_t>(n)); }
   bool Chance(int percent) { return Below(100) < percent; }
@@ -74,9 +74,9 @@ class Random {
 // parentheses and blanks, now and then spoilt by noise. Each draw stands in
 // a statement of its own, so that the order of the draws, and with it the
 // run of a seed, does not depend on the compiler.
-class ExpressionMaker {
+class TExpressionMaker {
  public:
-  explicit ExpressionMaker(Random& random) : random_(random) {}
+  explicit TExpressionMaker(TRandom& random) : random_(random) {}
 
   QString Expression() {
     QString text = Term(0);
@@ -153,47 +153,47 @@ class ExpressionMaker {
     }
   }
 
-  Random& random_;
+  TRandom& random_;
 };
 
 // One key as the window system delivers it: the key, its modifiers and
 // the text it produces.
-struct Key {
+struct TKey {
   Qt::Key key;
   Qt::KeyboardModifiers modifiers;
   QString text;
   const char* name;
 };
 
-const Key kEnter{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), "Enter"};
-const Key kKeypadEnter{Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), "keypad Enter"};
-const Key kUp{Qt::Key_Up, Qt::NoModifier, {}, "Up"};
-const Key kDown{Qt::Key_Down, Qt::NoModifier, {}, "Down"};
-const Key kTab{Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), "Tab"};
-const Key kBacktab{Qt::Key_Backtab, Qt::ShiftModifier, {}, "Shift+Tab"};
-const Key kBackspace{Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), "Backspace"};
-const Key kDelete{Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7F"), "Delete"};
-const Key kHome{Qt::Key_Home, Qt::NoModifier, {}, "Home"};
-const Key kEnd{Qt::Key_End, Qt::NoModifier, {}, "End"};
-const Key kCtrlM{Qt::Key_M, Qt::ControlModifier, QStringLiteral("\r"), "Ctrl+M"};
-const Key kEscape{Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1B"), "Escape"};
-const Key kPaste{Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"), "Ctrl+V"};
+const TKey kEnter{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), "Enter"};
+const TKey kKeypadEnter{Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), "keypad Enter"};
+const TKey kUp{Qt::Key_Up, Qt::NoModifier, {}, "Up"};
+const TKey kDown{Qt::Key_Down, Qt::NoModifier, {}, "Down"};
+const TKey kTab{Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), "Tab"};
+const TKey kBacktab{Qt::Key_Backtab, Qt::ShiftModifier, {}, "Shift+Tab"};
+const TKey kBackspace{Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), "Backspace"};
+const TKey kDelete{Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7F"), "Delete"};
+const TKey kHome{Qt::Key_Home, Qt::NoModifier, {}, "Home"};
+const TKey kEnd{Qt::Key_End, Qt::NoModifier, {}, "End"};
+const TKey kCtrlM{Qt::Key_M, Qt::ControlModifier, QStringLiteral("\r"), "Ctrl+M"};
+const TKey kEscape{Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1B"), "Escape"};
+const TKey kPaste{Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"), "Ctrl+V"};
 
 // A printable character: the key carries the upper-case code, as Qt's key
 // codes do; a character beyond the 16-bit plane has no key code.
-Key CharacterKey(const QString& character) {
+TKey CharacterKey(const QString& character) {
   if (character.size() != 1) return {Qt::Key_unknown, Qt::NoModifier, character, "character"};
   const QChar c = character.at(0);
   const bool shifted = c.isUpper() && c.unicode() < 0x80;
   return {Qt::Key(c.toUpper().unicode()), shifted ? Qt::ShiftModifier : Qt::NoModifier, character, "character"};
 }
 
-void Press(QWindow* window, const Key& key) {
+void Press(QWindow* window, const TKey& key) {
   QTest::sendKeyEvent(QTest::Click, window, key.key, key.text, key.modifiers);
 }
 
 // A report as it was seen while it was up.
-struct Report {
+struct TReport {
   bool errorDialog = false;
   QString title;
   QString text;
@@ -206,14 +206,14 @@ const QString kTooLong = QString::fromUtf8("Résultat de Format supérieur à 40
 
 // Closes every modal dialog by a key as it comes up, after one key sent to
 // the main window meanwhile, which the dialog must block.
-class ReportCloser : public QObject {
+class TReportCloser : public QObject {
  public:
-  ReportCloser(Random& random, TTessolo& form) : random_(random), form_(form) {
+  TReportCloser(TRandom& random, TTessolo& form) : random_(random), form_(form) {
     qApp->installEventFilter(this);
   }
-  ~ReportCloser() override { qApp->removeEventFilter(this); }
+  ~TReportCloser() override { qApp->removeEventFilter(this); }
 
-  std::vector<Report> reports;
+  std::vector<TReport> reports;
   QStringList faults;  // what went wrong while a report was up
   int keys = 0;        // key events sent, into the reports and the blocked window
 
@@ -232,7 +232,7 @@ class ReportCloser : public QObject {
  private:
   void Close(const QPointer<QDialog>& dialog) {
     if (!dialog || !dialog->isVisible()) return;
-    Report report;
+    TReport report;
     report.title = dialog->windowTitle();
     if (auto* box = qobject_cast<QMessageBox*>(dialog.data())) {
       report.text = box->text();
@@ -244,7 +244,7 @@ class ReportCloser : public QObject {
     if (QApplication::activeModalWidget() != dialog) faults << "a report came up without being modal";
 
     // Blocked: neither the edit line nor the transcript may change.
-    static const std::array<const Key*, 5> kBlocked = {&kEnter, &kDown, &kBackspace, &kPaste, &kUp};
+    static const std::array<const TKey*, 5> kBlocked = {&kEnter, &kDown, &kBackspace, &kPaste, &kUp};
     const QString text = form_.Edit1->text();
     const int lines = form_.ListBox1->Items().Count();
     Press(form_.windowHandle(), *random_.Pick(kBlocked));
@@ -253,8 +253,8 @@ class ReportCloser : public QObject {
       faults << "a key reached the main window while a report was up";
     }
 
-    static const std::array<const Key*, 3> kClosing = {&kEnter, &kKeypadEnter, &kEscape};
-    const Key& closing = *random_.Pick(kClosing);
+    static const std::array<const TKey*, 3> kClosing = {&kEnter, &kKeypadEnter, &kEscape};
+    const TKey& closing = *random_.Pick(kClosing);
     if (QWindow* window = dialog->windowHandle()) Press(window, closing);
     ++keys;
     if (dialog && dialog->isVisible()) {
@@ -263,12 +263,12 @@ class ReportCloser : public QObject {
     }
   }
 
-  Random& random_;
+  TRandom& random_;
   TTessolo& form_;
 };
 
 // The state of the window that a step is checked against.
-struct Snapshot {
+struct TSnapshot {
   int lines = 0;
   std::uint16_t entry = 0;
   std::uint16_t recall = 0;
@@ -281,7 +281,7 @@ struct Snapshot {
 
 }  // namespace
 
-class MonkeyTest : public QObject, private testing::FormFixture {
+class MonkeyTest : public QObject, private testing::TFormFixture {
   Q_OBJECT
 
  private:
@@ -300,8 +300,8 @@ class MonkeyTest : public QObject, private testing::FormFixture {
   double otherTime_ = 0;
   qsizetype longestText_ = 0;
 
-  Snapshot Take() const {
-    Snapshot s;
+  TSnapshot Take() const {
+    TSnapshot s;
     s.lines = form_->ListBox1->Items().Count();
     s.entry = calculator_->EntryCount();
     s.recall = calculator_->RecallIndex();
@@ -325,7 +325,7 @@ class MonkeyTest : public QObject, private testing::FormFixture {
   // The paste texts: mostly expressions, some with line breaks, some at
   // the edge of the longest transcript line, some beyond the 255
   // characters that are evaluated.
-  QString PasteText(Random& random, ExpressionMaker& maker) {
+  QString PasteText(TRandom& random, TExpressionMaker& maker) {
     const int roll = random.Below(100);
     QString text = maker.Expression();
     if (roll < 45) {
@@ -352,7 +352,7 @@ class MonkeyTest : public QObject, private testing::FormFixture {
 
   // A large text of expressions, 64 kB to 1 MB, now and then in lines; its
   // head evaluates about half of the time.
-  QString LargePasteText(Random& random, ExpressionMaker& maker, qsizetype size, bool lines) {
+  QString LargePasteText(TRandom& random, TExpressionMaker& maker, qsizetype size, bool lines) {
     QString text = maker.Expression();
     if (random.Chance(50)) text += QString(std::max<qsizetype>(0, 255 - text.size()), ' ');
     text.reserve(size + 300);
@@ -367,7 +367,7 @@ class MonkeyTest : public QObject, private testing::FormFixture {
   }
 
   // What one step did, against the state before it; gives what is wrong.
-  QString Check(const Snapshot& before, const Key& key, const std::vector<Report>& reports) {
+  QString Check(const TSnapshot& before, const TKey& key, const std::vector<TReport>& reports) {
     const TStrings& items = form_->ListBox1->Items();
     const int lines = items.Count();
     const QString text = form_->Edit1->text();
@@ -452,7 +452,7 @@ class MonkeyTest : public QObject, private testing::FormFixture {
       return {};
     }
 
-    const Report& report = reports.front();
+    const TReport& report = reports.front();
     if (report.errorDialog) {
       ++outcomes_["malformed"];
       if (report.title != "Erreur") return "the error dialog is not titled Erreur";
@@ -486,7 +486,7 @@ class MonkeyTest : public QObject, private testing::FormFixture {
     return QStringLiteral("an unexpected box: %1").arg(report.text);
   }
 
-  QString CheckRecall(const Snapshot& before, const Key& key) {
+  QString CheckRecall(const TSnapshot& before, const TKey& key) {
     const QString text = form_->Edit1->text();
     if (key.key == Qt::Key_Up && before.recall == 0) {
       return text == before.text ? QString() : "Up changed the edit line before any recall";
@@ -498,8 +498,8 @@ class MonkeyTest : public QObject, private testing::FormFixture {
   }
 
   // Sends one key into the window and checks the step.
-  void Step(const Key& key, const QString& describe, int& events, ReportCloser& closer) {
-    const Snapshot before = Take();
+  void Step(const TKey& key, const QString& describe, int& events, TReportCloser& closer) {
+    const TSnapshot before = Take();
     closer.reports.clear();
     Note(describe);
     QElapsedTimer clock;
@@ -532,13 +532,13 @@ class MonkeyTest : public QObject, private testing::FormFixture {
     const int target = int(EnvironmentNumber("TESSOLO_MONKEY_EVENTS", kDefaultEvents));
     qInfo("seed %llu, %d key events (TESSOLO_MONKEY_SEED=%llu reproduces this run)",
           static_cast<unsigned long long>(seed), target, static_cast<unsigned long long>(seed));
-    Random random(seed);
-    ExpressionMaker maker(random);
-    ReportCloser closer(random, *form_);
+    TRandom random(seed);
+    TExpressionMaker maker(random);
+    TReportCloser closer(random, *form_);
     QElapsedTimer clock;
     clock.start();
 
-    static const std::array<const Key*, 11> kEditing = {&kUp, &kDown, &kTab, &kBacktab, &kBackspace, &kDelete,
+    static const std::array<const TKey*, 11> kEditing = {&kUp, &kDown, &kTab, &kBacktab, &kBackspace, &kDelete,
                                                        &kHome, &kEnd, &kCtrlM, &kEscape, &kKeypadEnter};
     int events = 0;
     int largePastes = 0;
@@ -555,7 +555,7 @@ class MonkeyTest : public QObject, private testing::FormFixture {
         if (QApplication::focusWidget() == form_->ListBox1) Step(kTab, "Tab", events, closer);
         Step(kPaste, "paste " + text, events, closer);
         for (int keys = random.Below(4); keys > 0 && !QTest::currentTestFailed(); --keys) {
-          const Key& key = random.Chance(40) ? kEnter : random.Chance(50) ? CharacterKey(maker.Noise())
+          const TKey& key = random.Chance(40) ? kEnter : random.Chance(50) ? CharacterKey(maker.Noise())
                                                                          : *random.Pick(kEditing);
           Step(key, key.name, events, closer);
         }
@@ -596,7 +596,7 @@ class MonkeyTest : public QObject, private testing::FormFixture {
           Step(kEnter, "Enter after the paste", events, closer);
         }
       } else {
-        const Key& key = *random.Pick(kEditing);
+        const TKey& key = *random.Pick(kEditing);
         Step(key, key.name, events, closer);
       }
       if (QTest::currentTestFailed()) return;

@@ -6,7 +6,7 @@
 # start-up failure report goes to standard error and the exit code is 1;
 # with --help or --version, the text goes to standard output, nothing to
 # standard error, and the exit code is 0. With -DPLATFORM, the platform that
-# Qt's option --platform=<PLATFORM> names replaces the environment's
+# Qt's option -platform <PLATFORM> names replaces the environment's
 # offscreen one, which would open: a platform that does not exist fails
 # start-up as no display does.
 # With -DLINK, the program is started through a link of that name, which the
@@ -30,7 +30,7 @@ if(LINK)
 endif()
 if(PLATFORM)
   set(platform QT_QPA_PLATFORM=offscreen)
-  set(OPTION --platform=${PLATFORM})
+  set(OPTION -platform ${PLATFORM})
 endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY ${platform} ${PROGRAM} ${OPTION}

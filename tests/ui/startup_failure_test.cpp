@@ -78,16 +78,16 @@ TReport StartFailing(const char* programPath) {
 // The program's file name as started: every character reaches the box,
 // those that Windows-1252 lacks too.
 TEST(StartupFailure, IsReportedAndEndsWithCodeOne) {
-  struct Case {
+  struct TCase {
     const char* programPath;
     const char* module;
   };
-  const Case kCases[] = {
+  const TCase kCases[] = {
       {"/usr/bin/tessolo", "tessolo"},
       {"/tmp/calcul\xC3\xA9", "calcul\xC3\xA9"},
       {"/tmp/\xE8\xA8\x88\xE7\xAE\x97", "\xE8\xA8\x88\xE7\xAE\x97"},
   };
-  for (const Case& c : kCases) {
+  for (const TCase& c : kCases) {
     SCOPED_TRACE(c.programPath);
     const TReport report = StartFailing(c.programPath);
     EXPECT_EQ(report.exitCode, 1);

@@ -37,13 +37,13 @@ using namespace tessolo;
 namespace {
 
 // The ways to end the program without a question.
-enum class Quit { kQuitterClicked, kAltQ, kCloseBox };
+enum class TQuit { kQuitterClicked, kAltQ, kCloseBox };
 
 // Closes the next modal dialog with Return and gives its text, read while
 // it was up.
-class ModalCloser {
+class TModalCloser {
  public:
-  ModalCloser() {
+  TModalCloser() {
     QTimer::singleShot(0, [this] { Poll(); });
   }
   QString text;
@@ -69,9 +69,9 @@ class ModalCloser {
 // screen reader is there. Qt 6.4 passes nothing on then: what is heard
 // there is the window's own notification, shown anew with the text as its
 // name, and the edit line's changes are not heard here.
-class ScreenReader : public QObject {
+class TScreenReader : public QObject {
  public:
-  explicit ScreenReader(QWidget* form) {
+  explicit TScreenReader(QWidget* form) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     (void)form;
     previous_ = QAccessible::installUpdateHandler(&Hear);
@@ -81,14 +81,14 @@ class ScreenReader : public QObject {
     notification_->installEventFilter(this);
 #endif
   }
-  ~ScreenReader() override {
+  ~TScreenReader() override {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessible::installUpdateHandler(previous_);
     listening_ = nullptr;
 #endif
   }
-  ScreenReader(const ScreenReader&) = delete;
-  ScreenReader& operator=(const ScreenReader&) = delete;
+  TScreenReader(const TScreenReader&) = delete;
+  TScreenReader& operator=(const TScreenReader&) = delete;
 
   static constexpr bool kHearsTextChanges = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
 
@@ -99,7 +99,7 @@ class ScreenReader : public QObject {
  private:
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
   static void Hear(QAccessibleEvent* event) {
-    ScreenReader& reader = *listening_;
+    TScreenReader& reader = *listening_;
     switch (event->type()) {
       case QAccessible::Announcement:
         reader.announced << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
@@ -120,7 +120,7 @@ class ScreenReader : public QObject {
     }
   }
 
-  static inline ScreenReader* listening_ = nullptr;
+  static inline TScreenReader* listening_ = nullptr;
   QAccessible::UpdateHandler previous_;
 #else
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -136,9 +136,9 @@ class ScreenReader : public QObject {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Quit)
+Q_DECLARE_METATYPE(TQuit)
 
-class WindowTest : public QObject, private testing::FormFixture {
+class WindowTest : public QObject, private testing::TFormFixture {
   Q_OBJECT
 
  private:
@@ -262,8 +262,8 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(form_->Edit1->text(), QStringLiteral("1+1"));
   }
 
-  // Fault: the edit line's undo history kept every key since start-up; it
-  // now starts again from each calculated text.
+  // The undo history starts again from each calculated text: it does not
+  // keep every key since start-up.
   void UndoGoesBackNoFurtherThanTheCalculatedText() {
     Type(QStringLiteral("1+2"));
     Key(Qt::Key_Return);
@@ -275,8 +275,8 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(form_->Edit1->text(), QStringLiteral("1+2"));
   }
 
-  // Fault: each line appended to the transcript moved every line before it
-  // to new room, one line larger.
+  // Appending a line to the transcript does not move the lines before it
+  // to new room each time.
   void AppendingMovesTheLinesRarely() {
     TStrings& items = form_->ListBox1->Items();
     items.Add("P = 1");
@@ -308,7 +308,7 @@ class WindowTest : public QObject, private testing::FormFixture {
     Enter(QStringLiteral("2+3"));
     Enter(QStringLiteral("p*2"));
     {
-      ModalCloser closer;
+      TModalCloser closer;
       Enter(QStringLiteral("(1"));
       QCOMPARE(closer.title, QStringLiteral("Erreur"));
     }
@@ -326,7 +326,7 @@ class WindowTest : public QObject, private testing::FormFixture {
   }
 
   void MalformedExpressionKeepsTheTextSelected() {
-    ModalCloser closer;
+    TModalCloser closer;
     Enter(QStringLiteral("(1+2"));
     QCOMPARE(closer.title, QStringLiteral("Erreur"));
     QCOMPARE(form_->Edit1->text(), QStringLiteral("(1+2"));
@@ -338,7 +338,7 @@ class WindowTest : public QObject, private testing::FormFixture {
   void ArithmeticFaultKeepsTheTextAndItsSelection() {
     Type(QStringLiteral("1/0"));
     form_->Edit1->setSelection(1, 1);
-    ModalCloser closer;
+    TModalCloser closer;
     Key(Qt::Key_Return);
     QCOMPARE(closer.title, QStringLiteral("Tessolo"));
     QCOMPARE(closer.text, QString::fromUtf8("Division flottante par zéro."));
@@ -383,10 +383,10 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(form_->ListBox1->TopIndex(), 0);
   }
 
-  // Fault: QListView laid out every line again on each append, so an Enter
-  // took longer the longer the transcript (bench/window_bench). The list
-  // now places its lines itself, by number; it must place, scroll, select
-  // and paint them as a list does.
+  // The list places its lines itself, by number, so that an append lays
+  // out no line again and an Enter takes no longer in a long transcript
+  // (bench/window_bench); it places, scrolls, selects and paints them as a
+  // list does.
   void ListPlacesItsLinesByNumber() {
     TListBox* list = form_->ListBox1;
     FillList(40);
@@ -439,10 +439,10 @@ class WindowTest : public QObject, private testing::FormFixture {
 
   void ListPaintsTheLinesInView() {
     // Records where and how each line was painted.
-    struct Recorder : QStyledItemDelegate {
+    struct TRecorder : QStyledItemDelegate {
       QMap<int, QStyleOptionViewItem> painted;
       void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const_cast<Recorder*>(this)->painted.insert(index.row(), option);
+        const_cast<TRecorder*>(this)->painted.insert(index.row(), option);
         QStyledItemDelegate::paint(painter, option, index);
       }
     } recorder;
@@ -496,7 +496,7 @@ class WindowTest : public QObject, private testing::FormFixture {
 
   void TextsCrossAsWindows1252() {
     // "é" and the no-break space exist in Windows-1252; "中" does not.
-    ModalCloser closer;
+    TModalCloser closer;
     Enter(QString::fromUtf8("2+\u00A03"));
     QCOMPARE(Transcript(), QStringList());  // the no-break space is no blank
     Enter(QString::fromUtf8("p+1 "));
@@ -511,7 +511,7 @@ class WindowTest : public QObject, private testing::FormFixture {
     // Within the first 255 characters it is a "?" like any other, which
     // makes the expression malformed.
     for (const char* text : {"1\u4E2D", "(1)  \u4E2D"}) {
-      ModalCloser closer;
+      TModalCloser closer;
       form_->Edit1->setText(QString::fromUtf8(text));
       Key(Qt::Key_Return);
       QCOMPARE(closer.title, QStringLiteral("Erreur"));
@@ -524,8 +524,8 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(calculator_->Expression(1), "1" + std::string(300, ' ') + "?\xE9");
   }
 
-  // Fault: a key whose text is a surrogate pair (a character beyond 16
-  // bits) typed nothing at all.
+  // A key whose text is a surrogate pair (a character beyond 16 bits)
+  // types it.
   void CharacterBeyondSixteenBitsIsTyped() {
     const QString smile = QString::fromUtf8("\U0001F600");
     Type(QStringLiteral("1"));
@@ -542,8 +542,8 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(Transcript().first(), QStringLiteral("P = 1") + QString(300, ' ') + QStringLiteral("?"));
   }
 
-  // Fault: a pasted text with line breaks put them, carriage returns
-  // included, into the edit line. It is cut at its first line break.
+  // A pasted text is cut at its first line break: no line break or
+  // carriage return reaches the edit line.
   void PasteTakesTheFirstLine_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<int>("from");     // the cursor, or the start of the selection
@@ -578,9 +578,9 @@ class WindowTest : public QObject, private testing::FormFixture {
     }
   }
 
-  // Fault: a paste of megabytes kept the window busy for minutes (each
-  // blink of the cursor laid out the whole line again). The edit line
-  // holds the edit control's largest length, Qt's 32767 characters; a text
+  // A paste of megabytes does not keep the window busy (each blink of the
+  // cursor lays out the whole line): the edit line holds the edit
+  // control's largest length, Qt's 32767 characters; a text
   // that long still calculates its first 255 characters and then gives
   // the transcript's error for a line over 4096 characters.
   void PasteStopsAtTheLargestLength() {
@@ -594,7 +594,7 @@ class WindowTest : public QObject, private testing::FormFixture {
     // Typing at the end adds nothing more.
     Type(QStringLiteral("9"));
     QCOMPARE(form_->Edit1->text().size(), 32767);
-    ModalCloser closer;
+    TModalCloser closer;
     Key(Qt::Key_Return);
     QTRY_COMPARE(closer.title, QStringLiteral("Tessolo"));
     QCOMPARE(closer.text, QString::fromUtf8("Résultat de Format supérieur à 4096 caractères."));
@@ -673,7 +673,7 @@ class WindowTest : public QObject, private testing::FormFixture {
   // and its value). One that reports a failure announces nothing, its
   // report being spoken.
   void EnterAnnouncesTheValueLine() {
-    ScreenReader reader(form_);
+    TScreenReader reader(form_);
     calculator_->SetDecimalMark(',');
     Enter(QStringLiteral("1/4"));
     QCOMPARE(reader.announced, QStringList{"P = 0,25"});
@@ -684,12 +684,12 @@ class WindowTest : public QObject, private testing::FormFixture {
     QVERIFY(WholeTextSelected());
     // Typing put in each key and, over the selection, took out "1/4"
     // once; Enter changed nothing.
-    if (ScreenReader::kHearsTextChanges) {
+    if (TScreenReader::kHearsTextChanges) {
       QCOMPARE(reader.inserted, (QStringList{"1", "/", "4", "p", "*", "2"}));
       QCOMPARE(reader.removed, QStringList{"1/4"});
     }
     for (const char* failing : {"(1", "1/0"}) {
-      ModalCloser closer;
+      TModalCloser closer;
       Enter(QString::fromLatin1(failing));
       QTRY_VERIFY(!closer.title.isEmpty());
       QCOMPARE(reader.announced.size(), 2);
@@ -706,7 +706,7 @@ class WindowTest : public QObject, private testing::FormFixture {
   void RecallIsHeard() {
     Enter(QStringLiteral("5"));
     Enter(QStringLiteral("5"));
-    ScreenReader reader(form_);
+    TScreenReader reader(form_);
     Key(Qt::Key_Up);
     QCOMPARE(form_->Edit1->text(), QStringLiteral("5"));
     QVERIFY(WholeTextSelected());
@@ -718,7 +718,7 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(form_->Edit1->text(), QStringLiteral("5"));
     QVERIFY(WholeTextSelected());
     QCOMPARE(reader.announced, QStringList{});
-    if (ScreenReader::kHearsTextChanges) QCOMPARE(reader.inserted, QStringList{"5"});
+    if (TScreenReader::kHearsTextChanges) QCOMPARE(reader.inserted, QStringList{"5"});
   }
 
   // Tab into the list, or a click on a line, makes the current line the
@@ -755,9 +755,9 @@ class WindowTest : public QObject, private testing::FormFixture {
                                     QString::fromUtf8("Tout sélectionner")}));
   }
 
-  // Fault: a lone Alt moved the focus onto the menu bar with nothing on
-  // screen to show it, and the next Enter ended the program. The first
-  // command is now drawn highlighted while the keyboard mode lasts.
+  // A lone Alt moves the focus onto the menu bar, where the next Enter ends
+  // the program: the first command is drawn highlighted while that
+  // keyboard mode lasts.
   void LoneAltShowsTheMenuBarsKeyboardMode() {
     QMenuBar* bar = form_->MainMenu1;
     const QRect quitter = bar->actionGeometry(form_->Quitter);
@@ -774,10 +774,9 @@ class WindowTest : public QObject, private testing::FormFixture {
     QCOMPARE(bar->grab().toImage(), before);
   }
 
-  // Fault: Tab into an empty transcript showed no focus anywhere, and the
-  // current line's was a faint outline. The list draws a plain frame in the
-  // selection's colour round its current line, or round the first line's
-  // place while it has none.
+  // The list shows its keyboard focus, also while it is empty: a plain
+  // frame in the selection's colour round its current line, or round the
+  // first line's place while it has none.
   void ListShowsItsKeyboardFocus() {
     TListBox* list = form_->ListBox1;
     const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
@@ -813,18 +812,18 @@ class WindowTest : public QObject, private testing::FormFixture {
   }
 
   void QuitEndsTheLoopWithCodeZero_data() {
-    QTest::addColumn<Quit>("way");
-    QTest::newRow("Quitter clicked") << Quit::kQuitterClicked;
-    QTest::newRow("Alt+Q") << Quit::kAltQ;
-    QTest::newRow("close box") << Quit::kCloseBox;
+    QTest::addColumn<TQuit>("way");
+    QTest::newRow("Quitter clicked") << TQuit::kQuitterClicked;
+    QTest::newRow("Alt+Q") << TQuit::kAltQ;
+    QTest::newRow("close box") << TQuit::kCloseBox;
   }
   void QuitEndsTheLoopWithCodeZero() {
-    QFETCH(Quit, way);
+    QFETCH(TQuit, way);
     const int code = RunLoopWhile([this, way] {
       switch (way) {
-        case Quit::kQuitterClicked: form_->Quitter->trigger(); break;
-        case Quit::kAltQ: QTest::keyClick(form_->Edit1, Qt::Key_Q, Qt::AltModifier); break;
-        case Quit::kCloseBox: form_->close(); break;
+        case TQuit::kQuitterClicked: form_->Quitter->trigger(); break;
+        case TQuit::kAltQ: QTest::keyClick(form_->Edit1, Qt::Key_Q, Qt::AltModifier); break;
+        case TQuit::kCloseBox: form_->close(); break;
       }
     });
     QCOMPARE(code, 0);

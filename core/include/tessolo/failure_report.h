@@ -6,7 +6,6 @@
 // the one description of a failure. Texts are Windows-1252.
 #pragma once
 
-#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -52,9 +51,9 @@ TFailureDescription DescribeFailure(std::exception_ptr failure);
 std::string FailureText(std::string_view message);
 
 // The start-up failure report:
-//   "Exception <class> dans le module <file> \xE0 <address>.\n<message><dot>"
-// with the code address as eight upper-case hexadecimal digits, and a "."
-// only after a message that is not empty and does not already end with
+//   "Exception <class> dans le module <file> \xE0 00000000.\n<message><dot>"
+// where 00000000 stands for the code address of the failure, which the C++
+// run time does not keep once it is caught, and a "." only after a message that is not empty and does not already end with
 // one. It comes in two parts around <file>, ProgramFileName of the
 // program's path: the one text of the report from outside the program,
 // which may hold characters that Windows-1252 lacks, so that each front end
@@ -62,9 +61,9 @@ std::string FailureText(std::string_view message);
 // a format string.
 struct TStartupFailureText {
   std::string beforeName;  // "Exception <class> dans le module "
-  std::string afterName;   // " \xE0 <address>.\n<message><dot>"
+  std::string afterName;   // " \xE0 00000000.\n<message><dot>"
 };
-TStartupFailureText StartupFailureText(const TFailureDescription& failure, std::uint32_t codeAddress);
+TStartupFailureText StartupFailureText(const TFailureDescription& failure);
 
 // The part of the program's path after its last "/", at most 63
 // characters. The path is UTF-8, as the command line gives it: a character

@@ -3,14 +3,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // What the window and the help viewer share of their command lines, both
-// parsed by QCommandLineParser before any display is opened: the French
-// words for what the parser refuses, the texts of --version and of a
-// refusal, and writing them.
+// parsed by QCommandLineParser: the French words for what the parser
+// refuses, the texts of --version and of a refusal, and writing them.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <optional>
 
 class QCommandLineParser;
 
@@ -19,11 +19,15 @@ namespace tessolo::qtsupport {
 // Writes the text in UTF-8, flushed; gives whether the stream took it all.
 bool WriteText(std::FILE* stream, const QString& text);
 
-// The parser tells a missing or an unexpected value, and an unknown option,
-// in English only ("Missing value after '-platform'."): this names the
-// option in French instead, as typed (without its value), from arguments,
-// the command line the parser refused.
-QString ParserRefusal(const QCommandLineParser& parser, const QStringList& arguments);
+// What the parser refused of the command line it parsed, arguments
+// (arguments[0] the program), in French, naming the option as typed
+// without its value: the first argument that is an option the parser does
+// not know, or that gives a value to one of its options, none of which
+// takes one. With unknown at kLeftToQt, unknown options are no refusal:
+// the window hands them to Qt. Nothing when nothing is refused.
+enum class TUnknownOptions { kRefused, kLeftToQt };
+std::optional<QString> ParserRefusal(const QCommandLineParser& parser, const QStringList& arguments,
+                                     TUnknownOptions unknown = TUnknownOptions::kRefused);
 
 // "program : refused", then the pointer to --help.
 QString RefusalText(const QString& program, const QString& refused);

@@ -58,8 +58,8 @@ void EndStartup();
 // window's size. The placement belongs to the window.
 class TFramePlacement final : public QObject {
  public:
-  using Place = std::function<void(const QMargins& frame, bool framed)>;
-  TFramePlacement(QWidget& window, Place place);
+  using TPlace = std::function<void(const QMargins& frame, bool framed)>;
+  TFramePlacement(QWidget& window, TPlace place);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -67,7 +67,7 @@ class TFramePlacement final : public QObject {
   void Run();
 
   QWidget& window_;
-  Place place_;
+  TPlace place_;
   bool framed_ = false;
 };
 
