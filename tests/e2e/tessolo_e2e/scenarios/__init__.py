@@ -13,6 +13,7 @@ from .menus import scenario_context_menu, scenario_menu_keyboard
 from .paste import scenario_paste
 from .screen_reader import scenario_screen_reader
 from .theme import scenario_dark_theme
+from .transcript import scenario_transcript
 
 
 class Scenario:
@@ -51,4 +52,6 @@ SCENARIOS = {
                                "screen-reader-box.png"],
                               Options(window_manager=True, screen_reader=True, env=GTK_THEME)),
     "paste": Scenario(scenario_paste, ["paste-box.png"]),
+    "transcript": Scenario(scenario_transcript, ["transcript-tab.png", "transcript-menu.png"],
+                           Options(events=["object:state-changed:showing"])),
 }
