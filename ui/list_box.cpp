@@ -357,8 +357,12 @@ void TListBox::contextMenuEvent(QContextMenuEvent* event) {
     place = viewport()->mapToGlobal(frame.isEmpty() ? QPoint() : frame.bottomLeft());
   }
   QMenu* menu = ContextMenu();
-  menu->actions().constFirst()->setEnabled(IsLine(currentIndex()));
+  QAction* copy = menu->actions().constFirst();
+  copy->setEnabled(IsLine(currentIndex()));
   menu->popup(place);
+  // The command is highlighted at once, so that a screen reader says it
+  // and Enter chooses it.
+  if (copy->isEnabled()) menu->setActiveAction(copy);
   event->accept();
 }
 
