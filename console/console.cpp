@@ -23,7 +23,10 @@
 
 namespace tessolo {
 
-TConsole::TConsole(const TStreams& streams) : streams_(streams), window_(streams.output, streams.messages) {
+TConsole::TConsole(const TStreams& streams)
+    : streams_(streams),
+      window_(streams.output, streams.messages),
+      streamInput_(std::make_unique<TStreamInput>(streams.input)) {
   calculator_.SetDecimalMark(ReadDecimalMark());
 }
 
@@ -49,18 +52,21 @@ int TConsole::Run(std::span<const std::string> inputs) {
 }
 
 TConsole::TInputEnd TConsole::RunInput(std::FILE* stream, const std::string& name) {
-  input_.reset();
+  terminalInput_.reset();
   const bool terminal = isatty(fileno(stream)) != 0;
+  TLineInput* input = streamInput_.get();
   if (terminal) {
-    input_ = std::make_unique<TTerminalInput>(calculator_, window_, stream, streams_.output, streams_.messages);
+    terminalInput_ =
+        std::make_unique<TTerminalInput>(calculator_, window_, stream, streams_.output, streams_.messages);
+    input = terminalInput_.get();
   } else {
-    input_ = std::make_unique<TStreamInput>(stream);
+    streamInput_->SetStream(stream);
   }
   // Where the user types, the line is the one just typed: no place.
   const std::string place = terminal ? std::string() : ShownControls(windows1252::ShownUtf8(name));
   unsigned long number = 0;
   try {
-    while (const std::optional<std::string_view> line = input_->Next()) {
+    while (const std::optional<std::string_view> line = input->Next()) {
       window_.SetPlace(place, ++number);
       try {
         window_.SetEditLine(*line);

@@ -51,7 +51,10 @@ class TConsole {
   TStreams streams_;
   TCalculator calculator_;
   TConsoleWindow window_;
-  std::unique_ptr<TLineInput> input_;
+  // Made at start-up, the buffer of lines serves every input that is no
+  // terminal: reading a file takes no more memory than the first did.
+  std::unique_ptr<TStreamInput> streamInput_;
+  std::unique_ptr<TTerminalInput> terminalInput_;
 };
 
 // What start-up makes of the streams.

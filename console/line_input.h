@@ -58,6 +58,8 @@ class TStreamInput final : public TLineInput {
   explicit TStreamInput(std::FILE* stream) noexcept : stream_(stream) {}
 
   std::optional<std::string_view> Next() override;
+  // Reads another stream from now on, with the same buffer.
+  void SetStream(std::FILE* stream) noexcept { stream_ = stream; }
 
  private:
   std::FILE* stream_;
