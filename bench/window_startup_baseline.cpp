@@ -7,6 +7,12 @@
 // main window with two commands on its menu bar, an edit line on a panel at
 // the top and a list below it, at tessolo's outer size, the edit line given
 // the focus. Its title tells its window apart from tessolo's.
+//
+// Each argument adds one part of tessolo's own start-up, done as tessolo
+// does it, so that bench/window-startup --parts can measure its share:
+//   french  Qt's French translation (qtbase_fr), which Qt's own texts need
+//   icon    the program's icon, in all its sizes, as the window's
+//   font    the program's font, DefaultFont()
 #include <QApplication>
 #include <QFrame>
 #include <QLineEdit>
@@ -14,9 +20,18 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <cstring>
+
+#include "application.h"
+#include "tessolo/qt_support.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  for (int index = 1; index < argc; ++index) {
+    if (std::strcmp(argv[index], "french") == 0) tessolo::qtsupport::InstallFrenchQtTexts(application);
+    if (std::strcmp(argv[index], "icon") == 0) QApplication::setWindowIcon(tessolo::qtsupport::ProgramIcon());
+    if (std::strcmp(argv[index], "font") == 0) QApplication::setFont(tessolo::DefaultFont());
+  }
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Window start-up baseline"));
   window.menuBar()->addAction(QStringLiteral("&Quitter"), &application, &QApplication::quit);

@@ -6,9 +6,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "options.h"
 #include "terminal_text.h"
@@ -19,33 +23,88 @@
 
 namespace tessolo {
 
-TConsole::TConsole(const TStreams& streams) : window_(streams.output, streams.messages) {
+TConsole::TConsole(const TStreams& streams)
+    : streams_(streams),
+      window_(streams.output, streams.messages),
+      streamInput_(std::make_unique<TStreamInput>(streams.input)) {
   calculator_.SetDecimalMark(ReadDecimalMark());
-  if (isatty(fileno(streams.input))) {
-    input_ = std::make_unique<TTerminalInput>(calculator_, window_, streams.input, streams.output, streams.messages);
-  } else {
-    input_ = std::make_unique<TStreamInput>(streams.input);
-  }
 }
 
-int TConsole::Run() {
-  while (const std::optional<std::string_view> line = input_->Next()) {
-    try {
-      window_.SetEditLine(*line);
-      calculator_.Calculate(window_);
-    } catch (const EOutputClosed&) {
-      window_.ReportCurrentFailure();
-      return kExitFailure;
-    } catch (const EOutOfResources&) {
-      // The transcript refused a line: what follows would have holes, and
-      // each further line would report the same again.
-      window_.ReportCurrentFailure();
-      return kExitFailure;
-    } catch (...) {
-      window_.ReportCurrentFailure();
+int TConsole::Run(std::span<const std::string> inputs) {
+  static const std::string kInputStream = "-";
+  int status = kExitSuccess;
+  for (const std::string& name : inputs.empty() ? std::span(&kInputStream, 1) : inputs) {
+    const bool standard = name == kInputStream;
+    std::FILE* stream = standard ? streams_.input : std::fopen(name.c_str(), "re");
+    if (stream == nullptr) {
+      ReportUnreadable(name, errno);
+      status = kExitFailure;
+      continue;
+    }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(standard ? nullptr : stream, &std::fclose);
+    switch (RunInput(stream, name)) {
+      case TInputEnd::kRead: break;
+      case TInputEnd::kUnreadable: status = kExitFailure; break;
+      case TInputEnd::kRefused: return kExitFailure;
     }
   }
-  return kExitSuccess;
+  return status;
+}
+
+TConsole::TInputEnd TConsole::RunInput(std::FILE* stream, const std::string& name) {
+  terminalInput_.reset();
+  const bool terminal = isatty(fileno(stream)) != 0;
+  TLineInput* input = streamInput_.get();
+  if (terminal) {
+    terminalInput_ =
+        std::make_unique<TTerminalInput>(calculator_, window_, stream, streams_.output, streams_.messages);
+    input = terminalInput_.get();
+  } else {
+    streamInput_->SetStream(stream);
+  }
+  // Where the user types, the line is the one just typed: no place.
+  const std::string place = terminal ? std::string() : ShownControls(windows1252::ShownUtf8(name));
+  unsigned long number = 0;
+  try {
+    while (const std::optional<std::string_view> line = input->Next()) {
+      window_.SetPlace(place, ++number);
+      try {
+        window_.SetEditLine(*line);
+        calculator_.Calculate(window_);
+      } catch (const EOutputClosed&) {
+        // The reader has gone: no line of the input is at fault.
+        window_.SetPlace({}, 0);
+        window_.ReportCurrentFailure();
+        return TInputEnd::kRefused;
+      } catch (const EOutOfResources&) {
+        // The transcript refused a line: what follows would have holes, and
+        // each further line would report the same again.
+        window_.ReportCurrentFailure();
+        window_.SetPlace({}, 0);
+        return TInputEnd::kRefused;
+      } catch (...) {
+        window_.ReportCurrentFailure();
+      }
+    }
+  } catch (const std::system_error& failure) {
+    window_.SetPlace({}, 0);
+    ReportUnreadable(name, failure.code().value());
+    return TInputEnd::kUnreadable;
+  }
+  window_.SetPlace({}, 0);
+  return TInputEnd::kRead;
+}
+
+void TConsole::ReportUnreadable(const std::string& name, int error) noexcept {
+  try {
+    const std::string message =
+        name == "-" ? InputFailureCategory().message(error)
+                    : "Lecture de \xAB " + ShownControls(windows1252::FromUtf8(name)) + " \xBB impossible : " +
+                          InputFailureReason(error);
+    window_.ReportUnreadable(message);
+  } catch (...) {
+    window_.ReportUnreadable(message::kOutOfMemory);
+  }
 }
 
 std::unique_ptr<TConsole> StartUp(const TStreams& streams) {
@@ -76,12 +135,13 @@ void ReportStartupFailure(std::string_view programPath, std::FILE* messages) noe
 int RunProgram(std::span<const char* const> arguments, const TStreams& streams, TStartUp startUp) noexcept {
   const std::string_view programPath = arguments.empty() ? "" : arguments.front();
   try {
+    std::vector<std::string> inputs;
     if (!arguments.empty()) {
-      if (const std::optional<int> ended = RunOptions(arguments.subspan(1), streams.output, streams.messages)) {
+      if (const std::optional<int> ended = RunOptions(arguments.subspan(1), streams.output, streams.messages, inputs)) {
         return *ended;
       }
     }
-    return startUp(streams)->Run();
+    return startUp(streams)->Run(inputs);
   } catch (...) {
     ReportStartupFailure(programPath, streams.messages);
     return kExitFailure;

@@ -49,8 +49,17 @@ void TConsoleWindow::ReportCurrentFailure() noexcept {
   }
 }
 
+void TConsoleWindow::ReportUnreadable(std::string_view message) noexcept {
+  SetPlace({}, 0);
+  WriteMessage({}, message, ".\n");
+}
+
 void TConsoleWindow::WriteMessage(std::string_view prefix, std::string_view message,
                                   std::string_view end) noexcept {
+  if (!placeName_.empty()) {
+    std::fwrite(placeName_.data(), 1, placeName_.size(), messages_);
+    std::fprintf(messages_, ":%lu: ", placeLine_);
+  }
   std::fwrite(prefix.data(), 1, prefix.size(), messages_);
   WriteText(messages_, message, visibleMessages_);
   std::fwrite(end.data(), 1, end.size(), messages_);

@@ -58,6 +58,19 @@ class TConsoleWindow final : public TCalculatorWindow {
   // is reported as EOutOfMemory.
   void ReportCurrentFailure() noexcept;
 
+  // An input that cannot be opened or read: the French sentence that says
+  // so, and one ".", with no place.
+  void ReportUnreadable(std::string_view message) noexcept;
+
+  // The place that each report starts with, as compilers write it:
+  // "calculs.txt:12: Erreur : Expression incorrecte". `name` is written as
+  // it stands (UTF-8, its control characters already shown) and must stay
+  // valid while it is in use; an empty name writes no place.
+  void SetPlace(std::string_view name, unsigned long line) noexcept {
+    placeName_ = name;
+    placeLine_ = line;
+  }
+
  private:
   // One line on the message stream, flushed; a failing stream is ignored,
   // there being nowhere left to report it.
@@ -69,6 +82,8 @@ class TConsoleWindow final : public TCalculatorWindow {
   bool visibleMessages_;
   std::string_view editLine_;
   int lineCount_ = 0;
+  std::string_view placeName_;
+  unsigned long placeLine_ = 0;
 };
 
 }  // namespace tessolo

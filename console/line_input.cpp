@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <initializer_list>
 #include <new>
@@ -30,31 +31,7 @@ class TInputFailureCategory final : public std::error_category {
   const char* name() const noexcept override { return "input"; }
 
   std::string message(int error) const override {
-    std::string text = "Lecture de l'entr\xE9" "e standard impossible : ";
-    switch (error) {
-      case EBADF:
-        return text + "elle n'est pas ouverte en lecture";
-      case EISDIR:
-        return text + "c'est un dossier";
-      case EIO:
-        return text + "erreur d'entr\xE9" "e-sortie";
-      case EACCES:
-      case EPERM:
-        return text + "acc\xE8s refus\xE9";
-      case EAGAIN:
-        return text + "rien \xE0 lire en mode non bloquant";
-      case EINVAL:
-        return text + "objet impropre \xE0 la lecture";
-      case ENXIO:
-      case ENODEV:
-        return text + "p\xE9riph\xE9rique absent";
-      case ECONNRESET:
-        return text + "connexion interrompue par l'autre extr\xE9mit\xE9";
-      case ETIMEDOUT:
-        return text + "d\xE9lai d'attente d\xE9pass\xE9";
-      default:
-        return text + "erreur syst\xE8me " + std::to_string(error);
-    }
+    return "Lecture de l'entr\xE9" "e standard impossible : " + InputFailureReason(error);
   }
 
   std::error_condition default_error_condition(int error) const noexcept override {
@@ -63,6 +40,30 @@ class TInputFailureCategory final : public std::error_category {
 };
 
 }  // namespace
+
+std::string InputFailureReason(int error) {
+  switch (error) {
+    case EBADF: return "elle n'est pas ouverte en lecture";
+    case EISDIR: return "c'est un dossier";
+    case EIO: return "erreur d'entr\xE9" "e-sortie";
+    case EACCES:
+    case EPERM: return "acc\xE8s refus\xE9";
+    case EAGAIN: return "rien \xE0 lire en mode non bloquant";
+    case EINVAL: return "objet impropre \xE0 la lecture";
+    case ENXIO:
+    case ENODEV: return "p\xE9riph\xE9rique absent";
+    case ECONNRESET: return "connexion interrompue par l'autre extr\xE9mit\xE9";
+    case ETIMEDOUT: return "d\xE9lai d'attente d\xE9pass\xE9";
+    case ENOENT: return "aucun fichier ou dossier de ce nom";
+    case ENOTDIR: return "un \xE9l\xE9ment du chemin n'est pas un dossier";
+    case ELOOP: return "trop de niveaux de liens symboliques";
+    case ENAMETOOLONG: return "nom de fichier trop long";
+    case EMFILE:
+    case ENFILE: return "trop de fichiers ouverts";
+    case ENOMEM: return "m\xE9moire insuffisante";
+    default: return "erreur syst\xE8me " + std::to_string(error);
+  }
+}
 
 const std::error_category& InputFailureCategory() noexcept {
   static const TInputFailureCategory category;
@@ -97,6 +98,12 @@ std::optional<std::string_view> TStreamInput::Next() {
 TTerminalInput* TTerminalInput::active_ = nullptr;
 
 namespace {
+
+// Set by the SIGINT handler, which does nothing else; the line is dropped
+// from Readline's hook, outside the handler.
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int /*signal*/) { interrupted = 1; }
 
 // Binds recall to every key sequence that Readline gives its own history
 // command, and to the arrow keys in both cursor modes, in every key map:
@@ -156,16 +163,40 @@ TTerminalInput::TTerminalInput(TCalculator& calculator, TConsoleWindow& window, 
   rl_variable_bind("convert-meta", "off");
   BindRecall(rl_get_previous_history, RecallPreviousKey, {"\\e[A", "\\eOA"});
   BindRecall(rl_get_next_history, RecallNextKey, {"\\e[B", "\\eOB"});
+  // Readline takes SIGINT while it reads (it restores the terminal and
+  // shows "^C"), then passes it on to this handler, and calls the hook.
+  struct sigaction interrupt {};
+  interrupt.sa_handler = OnInterrupt;
+  sigemptyset(&interrupt.sa_mask);
+  sigaction(SIGINT, &interrupt, &previousInterrupt_);
+  // Started with SIGINT ignored (in the background, say), it stays ignored.
+  if (previousInterrupt_.sa_handler == SIG_IGN) sigaction(SIGINT, &previousInterrupt_, nullptr);
+  rl_signal_event_hook = AfterSignal;
   active_ = this;
 }
 
 TTerminalInput::~TTerminalInput() {
   std::free(line_);
+  rl_signal_event_hook = nullptr;
+  sigaction(SIGINT, &previousInterrupt_, nullptr);
   active_ = nullptr;
+}
+
+int TTerminalInput::AfterSignal() noexcept {
+  if (interrupted == 0) return 0;
+  interrupted = 0;
+  // The line typed so far is dropped; a new prompt on a line of its own.
+  rl_replace_line("", 1);
+  rl_crlf();
+  rl_on_new_line();
+  rl_redisplay();
+  return 0;
 }
 
 std::optional<std::string_view> TTerminalInput::Next() {
   std::free(line_);
+  // A Ctrl+C while a calculation ran drops nothing that is typed now.
+  interrupted = 0;
   line_ = readline(kPrompt);
   if (line_ == nullptr) {
     // End of input: the shell's prompt starts on a line of its own.

@@ -7,10 +7,13 @@
 // expressions.
 #pragma once
 
+#include <signal.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -26,6 +29,11 @@ namespace tessolo {
 // category's errno conditions (std::errc::is_a_directory).
 //   EISDIR  ->  "Lecture de l'entr\xE9" "e standard impossible : c'est un dossier"
 const std::error_category& InputFailureCategory() noexcept;
+
+// The system's reason for a failure to open or read an input, in French
+// (Windows-1252), from its errno value.
+//   ENOENT  ->  "aucun fichier ou dossier de ce nom"
+std::string InputFailureReason(int error);
 
 class TLineInput {
  public:
@@ -50,6 +58,8 @@ class TStreamInput final : public TLineInput {
   explicit TStreamInput(std::FILE* stream) noexcept : stream_(stream) {}
 
   std::optional<std::string_view> Next() override;
+  // Reads another stream from now on, with the same buffer.
+  void SetStream(std::FILE* stream) noexcept { stream_ = stream; }
 
  private:
   std::FILE* stream_;
@@ -58,10 +68,12 @@ class TStreamInput final : public TLineInput {
 
 // The terminal, through GNU Readline with a short prompt. Up and Down run
 // the calculator's RecallPrevious and RecallNext and put the text they give
-// on the line; Readline's own history is never filled. The prompt and the
-// editing go to output when it is a terminal, else to the message stream.
-// One instance at a time: Readline's key functions reach it through a
-// global.
+// on the line; Readline's own history is never filled. Ctrl+C (SIGINT)
+// drops the line being typed and shows a new prompt, as interactive
+// interpreters do; while the instance lives, SIGINT does not end the
+// program. The prompt and the editing go to output when it is a terminal,
+// else to the message stream. One instance at a time: Readline's key
+// functions reach it through a global.
 class TTerminalInput final : public TLineInput {
  public:
   static constexpr char kPrompt[] = "> ";
@@ -76,6 +88,8 @@ class TTerminalInput final : public TLineInput {
 
  private:
   static int RecallPreviousKey(int count, int key) noexcept;
+  // Readline's hook after a signal broke off its reading.
+  static int AfterSignal() noexcept;
   static int RecallNextKey(int count, int key) noexcept;
   // Puts the Windows-1252 text on the line in place of what it held, the
   // cursor at its end.
@@ -88,6 +102,7 @@ class TTerminalInput final : public TLineInput {
   TCalculator& calculator_;
   TConsoleWindow& window_;
   char* line_ = nullptr;
+  struct sigaction previousInterrupt_ {};
 };
 
 }  // namespace tessolo

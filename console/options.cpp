@@ -30,24 +30,31 @@ constexpr option kLongOptions[] = {
 
 // Texts in Windows-1252, like every text of the program.
 constexpr std::string_view kUsageText =
-    "Utilisation : tessolo-console [OPTION]\n"
-    "Calcule chaque ligne de l'entr\xE9" "e standard comme une expression tap\xE9" "e dans\n"
-    "la ligne d'\xE9" "dition de Tessolo puis valid\xE9" "e par Entr\xE9" "e : la transcription va\n"
-    "sur la sortie standard, les erreurs sur la sortie d'erreur.\n"
+    "Utilisation : tessolo-console [OPTION]... [FICHIER]...\n"
+    "Calcule chaque ligne des FICHIERs, lus l'un apr\xE8s l'autre, comme une expression\n"
+    "tap\xE9" "e dans la ligne d'\xE9" "dition de Tessolo puis valid\xE9" "e par Entr\xE9" "e : la\n"
+    "transcription va sur la sortie standard, les erreurs sur la sortie d'erreur.\n"
+    "Sans FICHIER, ou quand FICHIER est -, lit l'entr\xE9" "e standard.\n"
+    "\n"
+    "Quand l'entr\xE9" "e n'est pas un terminal, chaque erreur commence par sa place,\n"
+    "le fichier et le num\xE9ro de ligne (- pour l'entr\xE9" "e standard) :\n"
+    "  calculs.txt:12: Erreur : Expression incorrecte\n"
     "\n"
     "Une expression se compose de nombres (1.5, .5, 2E-3), des op\xE9rateurs\n"
     "+ - * /, de parenth\xE8ses et de lettres : P \xE0 Y sont les dix derniers\n"
     "r\xE9sultats, Z le dernier, toute autre lettre vaut 0.\n"
     "\n"
     "Sur un terminal, la ligne se modifie avec GNU Readline ; Haut et Bas\n"
-    "rappellent les dix derni\xE8res expressions, Ctrl+D termine.\n"
+    "rappellent les dix derni\xE8res expressions, Ctrl+C abandonne la ligne en cours\n"
+    "en gardant les r\xE9sultats, Ctrl+D termine.\n"
     "\n"
     "  -h, --help     affiche cette aide et termine\n"
     "  -V, --version  affiche la version et termine\n"
     "\n"
     "Code de sortie :\n"
-    "  0  fin de l'entr\xE9" "e, ou --help, --version\n"
-    "  1  \xE9" "chec au d\xE9marrage, entr\xE9" "e illisible, ligne refus\xE9" "e par la sortie standard\n"
+    "  0  fin de chaque entr\xE9" "e, ou --help, --version\n"
+    "  1  \xE9" "chec au d\xE9marrage, fichier ou entr\xE9" "e illisible, ligne refus\xE9" "e par la\n"
+    "     sortie standard\n"
     "  2  argument refus\xE9\n";
 
 constexpr std::string_view kVersionLine = "tessolo-console " TESSOLO_VERSION "\n";
@@ -63,13 +70,11 @@ std::string Unrecognised(std::string_view argument) {
   return "option non reconnue \xAB " + ShownControls(windows1252::FromUtf8(argument)) + " \xBB";
 }
 
-std::string Unexpected(std::string_view argument) {
-  return "argument inattendu \xAB " + ShownControls(windows1252::FromUtf8(argument)) + " \xBB";
-}
-
 }  // namespace
 
-std::optional<int> RunOptions(std::span<const char* const> arguments, std::FILE* output, std::FILE* messages) {
+std::optional<int> RunOptions(std::span<const char* const> arguments, std::FILE* output, std::FILE* messages,
+                              std::vector<std::string>& inputs) {
+  inputs.clear();
   if (arguments.empty()) return std::nullopt;
   // getopt_long wants the program's name first and a null at the end; it
   // reorders nothing here (the "-" of kShortOptions keeps the order).
@@ -88,7 +93,7 @@ std::optional<int> RunOptions(std::span<const char* const> arguments, std::FILE*
     if (option == 'h' || option == 'V') {
       if (asked == 0) asked = static_cast<char>(option);
     } else if (option == 1) {
-      refused = Unexpected(optarg);
+      inputs.emplace_back(optarg);
     } else if (optopt == 'h' || optopt == 'V') {
       // Only a long option can refuse a value: --help=x, --vers=1.
       refused = std::string("l'option \xAB ") + (optopt == 'h' ? "--help" : "--version") +
@@ -101,14 +106,16 @@ std::optional<int> RunOptions(std::span<const char* const> arguments, std::FILE*
       refused = Unrecognised(argv[static_cast<std::size_t>(examined)]);
     }
   }
-  // After "--", whatever is left is an argument too.
-  if (!refused && optind < argc) refused = Unexpected(argv[static_cast<std::size_t>(optind)]);
+  // After "--", whatever is left names an input too.
+  if (!refused) {
+    for (int index = optind; index < argc; ++index) inputs.emplace_back(argv[static_cast<std::size_t>(index)]);
+  }
   if (refused) {
     Write(messages,
           "tessolo-console : " + *refused + "\nSaisissez \xAB tessolo-console --help \xBB pour plus d'informations.\n");
     return kExitUsage;
   }
-  if (asked == 0) return std::nullopt;  // "--" alone
+  if (asked == 0) return std::nullopt;  // the calculator runs
   const std::string text =
       asked == 'h' ? std::string(kUsageText) : std::string(kVersionLine) + std::string(kCopyrightAndLicence);
   if (!Write(output, text)) {

@@ -16,11 +16,11 @@
 # colours (a dark theme among them).
 TESSOLO_RUN_PACKAGES="x11-utils qt6-wayland qt6-translations-l10n qt6-gtk-platformtheme"
 # What ./scripts/test needs beyond the Build-Depends: the benchmarks'
-# library, the licence check of every file (reuse lint), the package's own
-# checks (lintian, reprotest and diffoscope for the second build, and
-# autopkgtest, which scripts/check-package runs when
-# TESSOLO_TEST_CHANGES_MACHINE=1).
-TESSOLO_TEST_PACKAGES="libbenchmark-dev reuse dpkg-dev lintian reprotest diffoscope-minimal autopkgtest"
+# library and valgrind (bench/window-startup --instructions), the licence
+# check of every file (reuse lint), the package's own checks (lintian,
+# reprotest and diffoscope for the second build, and autopkgtest, which
+# scripts/check-package runs when TESSOLO_TEST_CHANGES_MACHINE=1).
+TESSOLO_TEST_PACKAGES="libbenchmark-dev valgrind reuse dpkg-dev lintian reprotest diffoscope-minimal autopkgtest"
 # The sanitizer tree of ./scripts/test: clang, and libFuzzer with the
 # AddressSanitizer and UndefinedBehaviorSanitizer runtimes.
 TESSOLO_SANITIZE_PACKAGES="clang libclang-rt-14-dev"

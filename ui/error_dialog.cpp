@@ -11,10 +11,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QStyle>
 #include <climits>
 #include <cmath>
 
+#include "stop_icon.h"
 #include "tessolo/qt_support.h"
 
 namespace tessolo {
@@ -92,7 +92,7 @@ TErrorDialog::TErrorDialog(const QString& message)
 
   Image = new QLabel(this);
   Image->setObjectName(QStringLiteral("Image"));
-  Image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(32, 32));
+  Image->setPixmap(StopIcon(devicePixelRatioF()));
   Image->setGeometry(ToRect(layout_.image));
 
   Message = new QLabel(this);

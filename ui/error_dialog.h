@@ -2,8 +2,8 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The error dialog for a malformed expression: "Erreur", the style's error
-// icon, the message as carried and one "OK" button, laid out from the
+// The error dialog for a malformed expression: "Erreur", the stop icon
+// (stop_icon.h), the message as carried and one "OK" button, laid out from the
 // dialog font (see error_dialog_layout.h).
 #pragma once
 

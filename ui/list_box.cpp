@@ -5,6 +5,13 @@
 #include "list_box.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
@@ -192,6 +199,7 @@ QRegion TListBox::visualRegionForSelection(const QItemSelection& selection) cons
 
 void TListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
   QAbstractItemView::rowsInserted(parent, start, end);
+  chosen_ = false;
   updateGeometries();
   // The new lines are painted once the view has moved, if it moves: a part
   // of the view waiting to be painted keeps a scroll from moving its pixels,
@@ -263,8 +271,25 @@ void TListBox::paintEvent(QPaintEvent* event) {
   }
 }
 
+int TListBox::LatestLine() const {
+  int row = items_.Count() - 1;
+  while (row >= 0 && items_.Line(row).empty()) --row;
+  return row;
+}
+
 void TListBox::focusInEvent(QFocusEvent* event) {
+  // Tab into the list after a calculation finds its value line, the line
+  // a user wants next, not the line of some earlier visit.
+  if (event->reason() != Qt::MouseFocusReason && !chosen_) {
+    if (const int latest = LatestLine(); latest >= 0 && latest != currentIndex().row()) {
+      choosingLatest_ = true;
+      selectionModel()->setCurrentIndex(items_.index(latest), QItemSelectionModel::Clear);
+      choosingLatest_ = false;
+    }
+  }
   QAbstractItemView::focusInEvent(event);
+  // The current line is where the keys act: it is always in view.
+  if (IsLine(currentIndex())) scrollTo(currentIndex());
   viewport()->update(FocusRect());
   // Qt tells assistive technologies of the list's own focus after this
   // handler; the current line follows it, so that a screen reader moves on
@@ -285,10 +310,58 @@ void TListBox::focusOutEvent(QFocusEvent* event) {
   QAbstractItemView::focusOutEvent(event);
 }
 
-// Assistive technologies learn of the line by its row.
+// Assistive technologies learn of the line by its row; the line chosen on
+// taking the focus is told once the list's own focus is.
 void TListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-  if (QAccessible::isActive() && current.isValid() && hasFocus()) ReportFocusLine();
+  if (!choosingLatest_) {
+    chosen_ = true;
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) ReportFocusLine();
+  }
   QAbstractItemView::currentChanged(current, previous);
+}
+
+void TListBox::CopyCurrentLine() const {
+  const QModelIndex current = currentIndex();
+  if (IsLine(current)) QGuiApplication::clipboard()->setText(current.data(Qt::DisplayRole).toString());
+}
+
+QMenu* TListBox::ContextMenu() {
+  if (contextMenu_ == nullptr) {
+    // As Qt's own context menus are: the theme's icon, the shortcut shown.
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName(QStringLiteral("ListBoxMenu"));
+    QAction* copy = contextMenu_->addAction(QIcon::fromTheme(QStringLiteral("edit-copy")), QStringLiteral("&Copier"));
+    copy->setObjectName(QStringLiteral("Copier"));
+    copy->setShortcut(QKeySequence::Copy);
+    // The list takes Ctrl+C itself; the menu only shows it.
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    copy->setShortcutVisibleInContextMenu(true);
+    connect(copy, &QAction::triggered, this, &TListBox::CopyCurrentLine);
+  }
+  return contextMenu_;
+}
+
+// A right click makes the line under it current; the Menu key opens the
+// menu below the current line.
+void TListBox::contextMenuEvent(QContextMenuEvent* event) {
+  QPoint place = event->globalPos();
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    const QPoint point = viewport()->mapFromGlobal(event->globalPos());
+    if (const QModelIndex line = indexAt(point); IsLine(line) && viewport()->rect().contains(point)) {
+      setCurrentIndex(line);
+    }
+  } else {
+    const QRect frame = FocusRect().intersected(viewport()->rect());
+    place = viewport()->mapToGlobal(frame.isEmpty() ? QPoint() : frame.bottomLeft());
+  }
+  QMenu* menu = ContextMenu();
+  QAction* copy = menu->actions().constFirst();
+  copy->setEnabled(IsLine(currentIndex()));
+  menu->popup(place);
+  // The command is highlighted at once, so that a screen reader says it
+  // and Enter chooses it.
+  if (copy->isEnabled()) menu->setActiveAction(copy);
+  event->accept();
 }
 
 void TListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {

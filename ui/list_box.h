@@ -8,6 +8,8 @@
 
 #include <QAbstractItemView>
 
+class QMenu;
+
 #include "list_model.h"
 
 namespace tessolo {
@@ -32,6 +34,11 @@ class TListBox : public QAbstractItemView {
   void SetItemHeight(int height);
   int ItemHeight() const noexcept { return itemHeight_; }
 
+  // Puts the current line's text on the clipboard, if there is one.
+  void CopyCurrentLine() const;
+  // The context menu, made when first asked for: "Copier", Ctrl+C.
+  QMenu* ContextMenu();
+
   QRect visualRect(const QModelIndex& index) const override;
   QModelIndex indexAt(const QPoint& point) const override;
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -50,6 +57,7 @@ class TListBox : public QAbstractItemView {
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
@@ -65,11 +73,19 @@ class TListBox : public QAbstractItemView {
   void PaintNewLines();
   // Tells assistive technologies that the current line has the focus.
   void ReportFocusLine();
+  // The last line that holds text (a calculation's value line), or -1.
+  int LatestLine() const;
 
   TStrings items_;
   int itemHeight_ = 13;
   // The first line appended and not painted yet, or -1.
   int firstUnpainted_ = -1;
+  // Whether the current line was set other than by the list itself since
+  // lines were last appended: until then, taking the focus by the keyboard
+  // makes the latest line current.
+  bool chosen_ = false;
+  bool choosingLatest_ = false;
+  QMenu* contextMenu_ = nullptr;
 };
 
 }  // namespace tessolo

@@ -15,6 +15,7 @@
 #include "application.h"
 #include "error_reporting.h"
 #include "menu_bar_style.h"
+#include "screen_place.h"
 #include "tessolo/decimal_mark.h"
 #include "tessolo/qt_support.h"
 #include "tessolo/text_conversion.h"
@@ -95,7 +96,10 @@ TTessolo::TTessolo(TApplication& application, TCalculator& calculator)
   connect(&application_, &TApplication::SettingsChanged, this,
           [this] { calculator_.SetDecimalMark(ReadDecimalMark()); });
 
-  move(kPlace);
+  // The window opens at its place where it stands whole on the screen
+  // there, and is moved only as far as it must be otherwise (a small
+  // screen, a large scale factor); on Wayland the compositor places it.
+  move(ScreenPlace(*this, kPlace, kOuterSize));
   resize(kOuterSize);
   // The place and size name the outer window: once a window manager has
   // framed it, the size is taken again less the frame; on Wayland, once Qt
@@ -104,7 +108,7 @@ TTessolo::TTessolo(TApplication& application, TCalculator& calculator)
   new qtsupport::TFramePlacement(*this, [this](const QMargins& frame, bool framed) {
     if (!framed) return;
     resize(kOuterSize.shrunkBy(frame));
-    move(kPlace);
+    move(ScreenPlace(*this, kPlace, kOuterSize));
   });
 }
 

@@ -5,8 +5,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Runs the console in a terminal of its own, made by tmux, types into it and
-# reads the screen: the prompt, Enter, and Up and Down, which put the
-# calculator's recalled expressions on the line.
+# reads the screen: the prompt, Enter, Up and Down, which put the
+# calculator's recalled expressions on the line, and Ctrl+C, which drops the
+# line being typed.
 #
 #   interactive_test.sh TMUX CONSOLE INPUTRC
 set -u
@@ -21,8 +22,11 @@ trap 'term kill-server 2>/dev/null; rm -rf "$socket"' EXIT
 # shows.
 # tmux runs a command string through the user's login shell, which may be
 # nologin (a build user's): the command is given as arguments, run by sh.
+# Ctrl+C reaches the whole foreground group, sh too, which a trap keeps
+# alive as a shell keeps itself.
 term new-session -d -x 80 -y 30 /bin/sh -c \
-  "env INPUTRC='$inputrc' LC_ALL=C.UTF-8 TERM=screen '$console'; echo \"[exit \$?]\"; exec sleep 600" || exit 1
+  "trap : INT; env INPUTRC='$inputrc' LC_ALL=C.UTF-8 TERM=screen '$console'; echo \"[exit \$?]\"; exec sleep 600" ||
+  exit 1
 
 failed=0
 cursor_line() {
@@ -61,7 +65,11 @@ keys Down; expect_line "Down, slot 1" "> 2+3"
 keys -l "9"; keys Down; expect_line "Down replaces what was typed: slot 2" "> p*2"
 keys Enter; expect_line "Enter calculates the recalled text" ">"
 keys Up; expect_line "Up after the fourth calculation, slot 3" "> z+1"
-keys C-u C-d
+keys C-u
+# Ctrl+C drops the line being typed for a new prompt; the results stay.
+keys -l "1+"; keys C-c; expect_line "Ctrl+C drops the line" ">"
+keys -l "z"; keys Enter; expect_line "a calculation after Ctrl+C" ">"
+keys C-d
 tries=0
 until term capture-pane -p | grep -qx '\[exit [0-9]*\]'; do
   tries=$((tries + 1))
@@ -88,6 +96,11 @@ R = 11
 
 S = P*2
 S = 10
+> 1+^C
+> z
+
+T = Z
+T = 10
 >
 [exit 0]'
 # The screen without trailing blanks and without its empty lines at the end.

@@ -85,7 +85,8 @@ TEST(ConsoleOutOfMemory, ReportedWithoutMemoryThenTheNextLineIsCalculated) {
   std::fclose(out);
   std::fclose(messages);
   EXPECT_EQ(refusals, 1);
-  EXPECT_EQ(std::string(messageText, messageLength), "Tessolo : Plus de m\xC3\xA9moire.\n");
+  // Its place too, written without memory.
+  EXPECT_EQ(std::string(messageText, messageLength), "-:2: Tessolo : Plus de m\xC3\xA9moire.\n");
   EXPECT_EQ(std::string(output, outputSize), "P = 2+3\nP = 5\n\nQ = Z*2\nQ = 10\n");
   std::free(output);
 }

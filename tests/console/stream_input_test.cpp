@@ -118,8 +118,8 @@ TEST(StreamInput, TerminalHungUp) {
   std::fclose(terminal);
 }
 
-// The messages of the failures that reading standard input can meet, in
-// French; the C library's own texts are English.
+// The messages of the failures that opening and reading an input can meet,
+// in French; the C library's own texts are English.
 TEST(InputFailureCategory, FrenchMessages) {
   struct TText {
     int error;
@@ -137,10 +137,18 @@ TEST(InputFailureCategory, FrenchMessages) {
       {ENODEV, "p\xE9riph\xE9rique absent"},
       {ECONNRESET, "connexion interrompue par l'autre extr\xE9mit\xE9"},
       {ETIMEDOUT, "d\xE9lai d'attente d\xE9pass\xE9"},
+      // Opening a file named on the command line.
+      {ENOENT, "aucun fichier ou dossier de ce nom"},
+      {ENOTDIR, "un \xE9l\xE9ment du chemin n'est pas un dossier"},
+      {ELOOP, "trop de niveaux de liens symboliques"},
+      {ENAMETOOLONG, "nom de fichier trop long"},
+      {EMFILE, "trop de fichiers ouverts"},
+      {ENFILE, "trop de fichiers ouverts"},
   };
   const std::string prefix = "Lecture de l'entr\xE9" "e standard impossible : ";
   for (const TText& t : kTexts) {
     SCOPED_TRACE(t.error);
+    EXPECT_EQ(InputFailureReason(t.error), t.reason);
     EXPECT_EQ(InputFailureCategory().message(t.error), prefix + t.reason);
     EXPECT_EQ(std::error_code(t.error, InputFailureCategory()), std::errc(t.error));
   }

@@ -104,7 +104,8 @@ TEST(TerminalOutput, TranscriptShowsControlCharacters) {
             "R = 1+^[C\nR = 1\n\n"
             "S = 9^M+1\nS = 10\n\n"
             "T = \t2*3\nT = 6\n");
-  EXPECT_EQ(outcome.pipe, "Erreur : Expression incorrecte\n");
+  // Standard input is no terminal: the report gives its line.
+  EXPECT_EQ(outcome.pipe, "-:6: Erreur : Expression incorrecte\n");
   EXPECT_EQ(outcome.exitCode, 0);
 }
 
@@ -116,17 +117,23 @@ TEST(TerminalOutput, PipeBesideTheTerminalKeepsTheBytes) {
             "R = 1+\x1b" "C\nR = 1\n\n"
             "S = 9\r+1\nS = 10\n\n"
             "T = \t2*3\nT = 6\n");
-  EXPECT_EQ(outcome.terminal, "Erreur : Expression incorrecte\n");
+  EXPECT_EQ(outcome.terminal, "-:6: Erreur : Expression incorrecte\n");
 }
 
-// A message that names what it was given: a refused argument.
+// A message that names what it was given: a file that cannot be read, a
+// refused option.
 TEST(TerminalOutput, MessagesShowControlCharacters) {
-  const TOutcome outcome = RunConsole(2, "", {"\x1b]0;titre\a\x7f"});
-  EXPECT_EQ(outcome.terminal,
-            "tessolo-console : argument inattendu \xC2\xAB ^[]0;titre^G^? \xC2\xBB\n"
+  const TOutcome file = RunConsole(2, "", {"\x1b]0;titre\a\x7f"});
+  EXPECT_EQ(file.terminal,
+            "Lecture de \xC2\xAB ^[]0;titre^G^? \xC2\xBB impossible : aucun fichier ou dossier de ce nom.\n");
+  EXPECT_EQ(file.pipe, "");
+  EXPECT_EQ(file.exitCode, 1);
+  const TOutcome option = RunConsole(2, "", {"--\x1b]0;titre\a\x7f"});
+  EXPECT_EQ(option.terminal,
+            "tessolo-console : option non reconnue \xC2\xAB --^[]0;titre^G^? \xC2\xBB\n"
             "Saisissez \xC2\xAB tessolo-console --help \xC2\xBB pour plus d'informations.\n");
-  EXPECT_EQ(outcome.pipe, "");
-  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(option.pipe, "");
+  EXPECT_EQ(option.exitCode, 2);
 }
 
 // Interactive, with an inputrc that Readline finds faults in: it would

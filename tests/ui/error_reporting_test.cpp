@@ -21,6 +21,7 @@
 #include "error_dialog.h"
 #include "form_fixture.h"
 #include "error_reporting.h"
+#include "stop_icon.h"
 #include "tessolo/calculator.h"
 #include "tessolo/failures.h"
 #include "tessolo/float_control.h"
@@ -95,6 +96,45 @@ class ErrorReportingTest : public QObject, private testing::TFormFixture {
   // the screen, not on the main window. The form's font here is DejaVu Sans
   // at 11 pixels (fonts-dejavu-core), whose 52 letters give W = 6, H = 13;
   // "Expression incorrecte" is 119 pixels wide in it.
+  // Fault: at a scale factor of 2 the dialog showed the style's 32-pixel
+  // icon blown up, blurred. The icon is drawn for the pixel ratio: its
+  // edges stay as thin in device pixels, where a blown-up image's widen
+  // with the ratio. The dialog takes the ratio of its screen (a ctest run
+  // has QT_SCALE_FACTOR=2).
+  void DialogIconDrawnForThePixelRatio_data() {
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("2") << 2.0;
+    QTest::newRow("3") << 3.0;
+  }
+  void DialogIconDrawnForThePixelRatio() {
+    QFETCH(qreal, ratio);
+    // Pixels neither wholly transparent nor wholly opaque: the disc's edge.
+    const auto edge = [](const QPixmap& pixmap) {
+      const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+      int count = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) count += qAlpha(image.pixel(x, y)) % 255 != 0;
+      }
+      return count;
+    };
+    const QPixmap icon = StopIcon(ratio);
+    QCOMPARE(icon.size(), QSize(qRound(32 * ratio), qRound(32 * ratio)));
+    QCOMPARE(icon.devicePixelRatio(), ratio);
+    const QPixmap blownUp = StopIcon(1.0).scaled(icon.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const int base = edge(StopIcon(1.0));
+    QVERIFY2(edge(icon) <= qRound(1.25 * ratio * base),
+             qPrintable(QStringLiteral("%1 edge pixels at %2, %3 at 1").arg(edge(icon)).arg(ratio).arg(base)));
+    if (ratio >= 2) QVERIFY(edge(blownUp) > qRound(1.25 * ratio * base));
+    TErrorDialog dialog(QStringLiteral("Expression incorrecte"));
+    QCOMPARE(dialog.Image->pixmap().devicePixelRatio(), dialog.devicePixelRatioF());
+    QCOMPARE(dialog.Image->pixmap().size(), StopIcon(dialog.devicePixelRatioF()).size());
+    QCOMPARE(dialog.Image->pixmap().deviceIndependentSize(), QSizeF(32, 32));
+    // The scaling above raised floating-point flags of its own.
+    ResetFloatingPoint();
+  }
+
   void DialogLayout() {
     form_->move(0, 0);
     TErrorDialog dialog(QStringLiteral("Expression incorrecte"));

@@ -419,8 +419,8 @@ class WindowTest : public QObject, private testing::TFormFixture {
     TListBox* list = form_->ListBox1;
     FillList(40);
     const int page = list->viewport()->height() / list->visualRect(Line(0)).height();
-    // Taking the focus, the list makes its first line current.
     QTest::keyClick(form_->Edit1, Qt::Key_Tab);
+    QTest::keyClick(list, Qt::Key_Home);
     QCOMPARE(list->currentIndex(), Line(0));
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{Line(1)});
@@ -607,10 +607,10 @@ class WindowTest : public QObject, private testing::TFormFixture {
     QCOMPARE(form_->ListBox1->accessibleName(), QStringLiteral("Historique des calculs"));
     Enter(QStringLiteral("6*7"));
     QTest::keyClick(form_->Edit1, Qt::Key_Tab);
-    form_->ListBox1->setCurrentIndex(form_->ListBox1->Items().index(1));
+    form_->ListBox1->setCurrentIndex(form_->ListBox1->Items().index(0));
     QApplication::clipboard()->clear();
     QTest::keyClick(form_->ListBox1, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("P = 42"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("P = 6*7"));
   }
 
   // Assistive technologies see the transcript as a list of its lines, each
@@ -634,11 +634,11 @@ class WindowTest : public QObject, private testing::TFormFixture {
     // The focus and the selection, as the keys move them.
     QCOMPARE(list->focusChild(), nullptr);
     QTest::keyClick(form_->Edit1, Qt::Key_Tab);
-    QCOMPARE(list->focusChild(), list->child(0));
-    QVERIFY(list->child(0)->state().focused);
-    QTest::keyClick(form_->ListBox1, Qt::Key_Down);
     QCOMPARE(list->focusChild(), line);
-    QVERIFY(line->state().selected && !list->child(0)->state().selected);
+    QVERIFY(line->state().focused);
+    QTest::keyClick(form_->ListBox1, Qt::Key_Up);
+    QCOMPARE(list->focusChild(), list->child(0));
+    QVERIFY(list->child(0)->state().selected && !line->state().selected);
     // A line appended later is a child too.
     form_->ListBox1->Items().Add("Q = 1");
     QCOMPARE(list->childCount(), 3);
@@ -743,6 +743,94 @@ class WindowTest : public QObject, private testing::TFormFixture {
     QCOMPARE(list->focusChild(), list->child(0));
   }
 
+  // Fault: after twelve calculations Tab made the first line current,
+  // scrolled out of view, and Ctrl+C copied it. Tab now makes the latest
+  // value line current until the user chooses another line, and whatever
+  // line is current is scrolled into view on Tab.
+  void TabFindsTheLatestValueLine() {
+    TListBox* list = form_->ListBox1;
+    for (int i = 1; i <= 12; ++i) Enter(QStringLiteral("%1*1.5").arg(i));
+    const auto inView = [list] {
+      return list->viewport()->rect().contains(list->visualRect(list->currentIndex()));
+    };
+    const auto copied = [list] {
+      QApplication::clipboard()->clear();
+      QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+      return QApplication::clipboard()->text();
+    };
+    QVERIFY(list->verticalScrollBar()->maximum() > 0);
+    Key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), list);
+    QCOMPARE(list->currentIndex(), Line(Transcript().size() - 1));
+    QVERIFY(inView());
+    QCOMPARE(copied(), QStringLiteral("Q = 18"));
+    // A line the user chose stays current, scrolled back into view.
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Tab);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    QTest::keyClick(form_->Edit1, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(list->currentIndex(), Line(1));
+    QVERIFY(inView());
+    QCOMPARE(copied(), QStringLiteral("P = 1.5"));
+    // A calculation makes its own value line the one Tab finds again; a
+    // malformed expression, which appends nothing, does not.
+    QTest::keyClick(list, Qt::Key_Tab);
+    Enter(QStringLiteral("2+2"));
+    {
+      TModalCloser closer;
+      Enter(QStringLiteral("(1"));
+      QTRY_VERIFY(!closer.title.isEmpty());
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), form_->Edit1);
+    Key(Qt::Key_Tab);
+    QCOMPARE(list->currentIndex(), Line(Transcript().size() - 1));
+    QVERIFY(inView());
+    QCOMPARE(copied(), QStringLiteral("R = 4"));
+    QApplication::clipboard()->clear();
+  }
+
+  // A right click on a line makes it current and opens a menu with
+  // "Copier", shown with Ctrl+C, that copies it; the Menu key opens it for
+  // the current line.
+  void ContextMenuCopiesALine() {
+    TListBox* list = form_->ListBox1;
+    Enter(QStringLiteral("6*7"));
+    Enter(QStringLiteral("p+1"));
+    const QPoint onLine = list->viewport()->mapTo(form_, list->visualRect(Line(1)).center());
+    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, onLine);
+    QMenu* menu = list->findChild<QMenu*>();
+    QVERIFY(menu != nullptr);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(QApplication::focusWidget(), list);
+    QCOMPARE(list->currentIndex(), Line(1));
+    QCOMPARE(menu->actions().size(), 1);
+    QAction* copy = menu->actions().constFirst();
+    QCOMPARE(copy->text(), QStringLiteral("&Copier"));
+    QCOMPARE(copy->shortcut(), QKeySequence(QKeySequence::Copy));
+    QVERIFY(copy->isShortcutVisibleInContextMenu());
+    QVERIFY(copy->isEnabled());
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("P = 42"));
+    QCOMPARE(QApplication::focusWidget(), list);
+    // The Menu key, as the platform passes it on: below the current line, which it leaves current.
+    QTest::keyClick(list, Qt::Key_End);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+    QApplication::sendEvent(list, &menuKey);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(list->currentIndex(), Line(4));
+    const QRect line = QRect(list->viewport()->mapToGlobal(list->visualRect(Line(4)).topLeft()),
+                             list->visualRect(Line(4)).size());
+    QCOMPARE(menu->pos(), line.bottomLeft());
+    QApplication::clipboard()->clear();
+    copy->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Q = 43"));
+    menu->close();
+    QApplication::clipboard()->clear();
+  }
+
   // Qt's own texts are French, as the program's are.
   void ContextMenuIsFrench() {
     const std::unique_ptr<QMenu> menu(form_->Edit1->createStandardContextMenu());
@@ -792,8 +880,8 @@ class WindowTest : public QObject, private testing::TFormFixture {
     QTest::keyClick(list, Qt::Key_Tab);
     FillList(5);
     QTest::keyClick(form_->Edit1, Qt::Key_Tab);
-    QCOMPARE(list->currentIndex(), Line(0));
-    QCOMPARE(frameColour(0), highlight);
+    QCOMPARE(list->currentIndex(), Line(4));
+    QCOMPARE(frameColour(4), highlight);
     list->setCurrentIndex(Line(2));  // the current line, not selected
     list->selectionModel()->clearSelection();
     QCOMPARE(frameColour(2), highlight);

@@ -8,11 +8,13 @@ from ..x11_session import Options
 from .calculation import scenario_dialog_destroyed, scenario_errors, scenario_wayland, scenario_window
 from .help_viewer import scenario_help_single
 from .installed import scenario_installed
-from .layout import scenario_dialog_centre, scenario_hidpi, scenario_placement, scenario_wayland_size
+from .layout import (scenario_dialog_centre, scenario_hidpi, scenario_placement, scenario_placement_small_screen,
+                     scenario_wayland_size)
 from .menus import scenario_context_menu, scenario_menu_keyboard
 from .paste import scenario_paste
 from .screen_reader import scenario_screen_reader
 from .theme import scenario_dark_theme
+from .transcript import scenario_transcript
 
 
 class Scenario:
@@ -31,6 +33,9 @@ SCENARIOS = {
     "window": Scenario(scenario_window, ["window.png"]),
     "errors": Scenario(scenario_errors, ["error-dialog.png", "failure-box.png", "error-dialog-escape.png"]),
     "placement": Scenario(scenario_placement, ["placement.png"], Options(window_manager=True)),
+    "placement_small_screen": Scenario(scenario_placement_small_screen, ["placement_small_screen.png"],
+                                       Options(window_manager=True, screen=(1280, 800), scale=2,
+                                               env={"QT_SCALE_FACTOR": "2"})),
     "installed": Scenario(scenario_installed, ["help-window.png"]),
     "wayland": Scenario(scenario_wayland, ["wayland-window.png", "wayland-error-dialog.png"],
                         Options(platform="wayland")),
@@ -51,4 +56,6 @@ SCENARIOS = {
                                "screen-reader-box.png"],
                               Options(window_manager=True, screen_reader=True, env=GTK_THEME)),
     "paste": Scenario(scenario_paste, ["paste-box.png"]),
+    "transcript": Scenario(scenario_transcript, ["transcript-tab.png", "transcript-menu.png"],
+                           Options(events=["object:state-changed:showing"])),
 }

@@ -24,6 +24,39 @@ def scenario_placement(session):
     expect_exit_code(session)
 
 
+def scenario_placement_small_screen(session):
+    """Under a window manager, where its place would put part of the window
+    off the screen (twice the scale on 1280 x 800: 1018 x 620 pixels at
+    (388, 446)), the window is moved only as far as it must be: whole on the
+    screen, its right and bottom edges on the screen's."""
+    screen_width, screen_height = session.screen_size()
+    scale = session.options.scale
+
+    def placed():
+        geometry = session.outer_geometry(session.main_window)
+        if geometry is None:
+            return None
+        left, top, width, height = geometry
+        # A logical pixel is scale display pixels: the frame's margins
+        # may round by one of them.
+        size = (509 * scale, 310 * scale)
+        if any(abs(a - e) > scale for a, e in zip((width, height), size)):
+            raise ScenarioFailure(f"the outer size is {width} x {height}, expected about {size[0]} x {size[1]}")
+        if left < 0 or top < 0 or left + width > screen_width or top + height > screen_height:
+            raise ScenarioFailure(f"the window stands at ({left}, {top}) with {width} x {height}: "
+                                  f"not whole on the {screen_width} x {screen_height} screen")
+        if screen_width - (left + width) > scale or screen_height - (top + height) > scale:
+            raise ScenarioFailure(f"the window stands at ({left}, {top}) with {width} x {height}: "
+                                  f"moved further from its place than the screen asks")
+        return geometry
+    geometry = wait_for("the window to stand whole on the screen", placed)
+    print(f"the window's frame: {geometry} on a {screen_width} x {screen_height} screen")
+    calculate(session, "6*7")
+    expect_equal("the transcript", ["P = 6*7", "P = 42"], session.transcript)
+    session.screenshot_screen("placement_small_screen.png")
+    quit_with_menu(session)
+
+
 def scenario_wayland_size(session):
     """On Wayland, also where the compositor draws no title bar and Qt draws
     its own (GNOME's mutter), the window's contents are 509 x 310, its

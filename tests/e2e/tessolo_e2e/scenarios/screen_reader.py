@@ -7,6 +7,7 @@
 from ..actions import (calculate, expect_edit_line, expect_one_application, expect_report, quit_with_menu,
                        wait_edit_focus)
 from ..waiting import expect_equal, wait_for
+from .transcript import expect_copied
 
 
 def expect_only_the_expression(session, expression, mark, value, typed_over_selection=False):
@@ -44,7 +45,8 @@ def expect_report_heard(session, title, message, mark, close_key, screenshot, **
 def scenario_screen_reader(session):
     """What Orca says: each result once, after the expression it echoes
     and nothing else; each report with its title and its message once;
-    the transcript's lines on Tab, Down and Up; a recalled expression."""
+    the transcript's lines on Tab, Up and Down, a line right-clicked and
+    its menu; a recalled expression."""
     expect_one_application(session, session.program.pid)
     mark = session.speech_mark()
     calculate(session, "2+3*4")
@@ -77,17 +79,43 @@ def scenario_screen_reader(session):
                             "screen-reader-box.png" if fault_box else f"screen-reader-dialog-{number}.png",
                             **({"exclude": (session.main_window,)} if fault_box else {}))
 
-    # Tab into the transcript says its current line, the first; Down and
-    # Up say each line they reach; the names stay.
+    # Tab into the transcript says its current line, the latest value
+    # line; Up and Down say each line they reach; the names stay.
     mark = session.speech_mark()
     session.key("Tab")
-    mark = session.expect_spoken("Tab into the transcript", "P = 2+3*4", mark)
-    session.key("Down")
-    mark = session.expect_spoken("Down in the transcript", "P = 14", mark)
+    mark = session.expect_spoken("Tab into the transcript", "Q = 1.75", mark)
     session.key("Up")
-    session.expect_spoken("Up in the transcript", "P = 2+3*4", mark)
+    mark = session.expect_spoken("Up in the transcript", "Q = P/8", mark)
+    session.key("Down")
+    session.expect_spoken("Down in the transcript", "Q = 1.75", mark)
     expect_equal("the accessible names", ("Expression", "Historique des calculs"),
                  lambda: (session.edit_line().name, session.transcript_list().name))
+
+    # A right click on a line opens its menu, "Copier" said at once (Orca
+    # says nothing of what a click itself focuses); Escape closes it. The
+    # Menu key opens it on the current line, said as Up reached it, and
+    # Enter copies that line.
+    def expect_menu_said(description, mark):
+        wait_for(f"{description}: Orca to say the menu's \"Copier\"",
+                 lambda: True if any(u.startswith("Copier") for u in session.utterances(mark)) else None)
+
+    mark = session.speech_mark()
+    x, y, width, height = session.extents(session.transcript_items()[1])
+    session._run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "3"])
+    expect_menu_said("a right click on a line", mark)
+    session.key("Escape")
+    wait_for("the clicked line to have the focus",
+             lambda: True if session.has_focus(session.transcript_items()[1]) else None)
+    mark = session.speech_mark()
+    session.key("Up")
+    mark = session.expect_spoken("Up from the clicked line", "P = 2+3*4", mark)
+    session.key("Down")
+    session.expect_spoken("Down back to the clicked line", "P = 14", mark)
+    mark = session.speech_mark()
+    session.key("Menu")
+    expect_menu_said("the Menu key", mark)
+    session.key("Return")
+    expect_copied(session, "P = 14")
 
     # Back in the edit line, which holds the last expression wholly
     # selected, Up recalls the first and Orca says it. Orca 51 says only
