@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QProcess>
 #include <QScreen>
 #include <QWidget>
@@ -67,7 +68,11 @@ TApplication::TApplication(int& argc, char** argv)
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
   QAccessible::installFactory(AnnouncementAccessible);
 #endif
-  setWindowIcon(qtsupport::ProgramIcon());
+  // The icon once the event loop runs, after the window is shown: on X11 Qt
+  // turns each of its sizes into the window's _NET_WM_ICON, a tenth of a
+  // bare window's start-up, which then no longer delays the window itself.
+  QMetaObject::invokeMethod(
+      this, [this] { setWindowIcon(qtsupport::ProgramIcon()); }, Qt::QueuedConnection);
   // Set explicitly, the font stays whatever font a platform theme offers.
   setFont(DefaultFont());
   qtsupport::InstallFrenchQtTexts(*this);

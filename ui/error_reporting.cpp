@@ -14,6 +14,7 @@
 #include <string>
 
 #include "error_dialog.h"
+#include "stop_icon.h"
 #include "tessolo/command_line.h"
 #include "tessolo/failure_report.h"
 #include "tessolo/text_conversion.h"
@@ -68,6 +69,9 @@ void ShowStopBox(const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Critical, caption, QString(), QMessageBox::NoButton);
   box.setTextFormat(Qt::PlainText);
   box.setText(text);
+  // The style's stop icon is one 32-pixel image, blurred when scaled: the
+  // error dialog's own, drawn for the screen's pixel ratio, takes its place.
+  box.setIconPixmap(StopIcon(box.devicePixelRatioF()));
   // A screen reader speaks the alert's labels with its title, but none that
   // takes the focus, as one that can be selected with the mouse does.
   box.setTextInteractionFlags(Qt::NoTextInteraction);

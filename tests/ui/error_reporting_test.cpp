@@ -344,6 +344,20 @@ class ErrorReportingTest : public QObject, private testing::TFormFixture {
     QCOMPARE(watcher.seen->text, QStringLiteral("<b>%s%n</b>."));
   }
 
+  // The box's stop icon is the dialog's, drawn for the screen's pixel
+  // ratio, not the style's 32-pixel image scaled up.
+  void BoxIconDrawnForThePixelRatio() {
+    TWatcher watcher([](QWidget* modal) {
+      const QPixmap icon = static_cast<QMessageBox*>(modal)->iconPixmap();
+      QCOMPARE(icon.devicePixelRatio(), modal->devicePixelRatioF());
+      QCOMPARE(icon.deviceIndependentSize(), QSizeF(32, 32));
+      QCOMPARE(icon.toImage(), StopIcon(modal->devicePixelRatioF()).toImage());
+      QTest::keyClick(modal, Qt::Key_Return);
+    });
+    App().Guarded([] { throw Exception("Fin"); });
+    QVERIFY(watcher.seen.has_value());
+  }
+
   // Both reports show the program's icon and draw in the form's font, with
   // a plain OK button (no check-mark icon).
   void ReportsLookAlike() {
