@@ -26,8 +26,9 @@ std::string Quoted(std::string_view text);
 // own arithmetic may have raised, so that any flag seen later comes from
 // the code under test.
 void StartInput();
-// After every call into the engine or the core: no fault flag pending, the
-// control word as loaded at start-up, the x87 register stack empty.
+// After every call into the engine or the core: no fault flag of the
+// hardware raised (the engine computes in integers) and the rounding mode
+// unchanged.
 void CheckFloatState(std::string_view after, std::string_view text);
 
 // What an evaluation ends with: a value, or the kind of its failure and,

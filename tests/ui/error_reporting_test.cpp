@@ -23,7 +23,6 @@
 #include "error_reporting.h"
 #include "tessolo/calculator.h"
 #include "tessolo/failures.h"
-#include "tessolo/float_control.h"
 #include "tessolo1.h"
 
 using namespace tessolo;
@@ -243,7 +242,6 @@ class ErrorReportingTest : public QObject, private testing::FormFixture {
       // The text and its selection as before Enter.
       QCOMPARE(form_->Edit1->selectedText(), text.left(1));
     }
-    QVERIFY(!FloatFaultPending());
     // "2+3" gives 5 as if nothing had happened, in the slot the failed
     // calculation would have taken.
     QVERIFY(!Enter(QStringLiteral("2+3")).has_value());
