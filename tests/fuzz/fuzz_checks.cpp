@@ -9,11 +9,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <exception>
 #include <optional>
 #include <regex>
 
 #include "tessolo/failures.h"
+#include "tessolo/float_traits.h"
 #include "tessolo/number_reader.h"
 #include "tessolo/number_writer.h"
 
@@ -53,6 +56,15 @@ std::optional<int> FirstDigitExponent(const std::string& text) {
 }
 
 }  // namespace
+
+long double ToLongDouble(TExtended x) {
+  static_assert(std::numeric_limits<long double>::digits == TExtendedTraits::kSignificandBits);
+  long double value = 0;
+  std::memcpy(&value, &x.significand, sizeof x.significand);
+  std::memcpy(reinterpret_cast<unsigned char*>(&value) + sizeof x.significand, &x.signExponent,
+              sizeof x.signExponent);
+  return value;
+}
 
 std::string Quoted(std::string_view text) {
   std::string quoted = "\"";
@@ -151,7 +163,9 @@ void CheckWrittenNumberReadsBack(double x, std::string_view input) {
     // with a little more for the error of the 18-digit form it is cut from.
     const std::optional<int> exponent = FirstDigitExponent(written);
     if (!exponent) Fail("the text is not in the general number format" + context, input);
-    const std::optional<long double> value = ReadNumber(ExpressionText(written));
+    const std::optional<TExtended> read = ReadNumber(ExpressionText(written));
+    const std::optional<long double> value =
+        read ? std::optional<long double>(ToLongDouble(*read)) : std::nullopt;
     CheckFloatState("ReadNumber", input);
     if (!value) Fail("the written number is no literal" + context, input);
     if (!(std::fabs(*value - x) <= 0.51L * std::pow(10.0L, *exponent - 14))) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "tessolo/evaluator.h"
+#include "tessolo/extended.h"
 
 namespace tessolo::fuzz {
 
@@ -30,6 +31,10 @@ void StartInput();
 // hardware raised (the engine computes in integers) and the rounding mode
 // unchanged.
 void CheckFloatState(std::string_view after, std::string_view text);
+
+// The engine's extended value as the x87's long double, whose first 10
+// bytes hold it (the fuzzers build on x86 only).
+long double ToLongDouble(TExtended x);
 
 // What an evaluation ends with: a value, or the kind of its failure and,
 // for a malformed text, its message.

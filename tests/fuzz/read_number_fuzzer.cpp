@@ -38,16 +38,6 @@ bool SameBits(long double a, long double b) {
   return std::memcmp(&a, &b, TExtendedTraits::kValueBytes) == 0;
 }
 
-// The engine's extended value as the x87's long double, whose first 10
-// bytes hold it (the fuzzers build on x86 only).
-long double ToLongDouble(TExtended x) {
-  static_assert(std::numeric_limits<long double>::digits == TExtendedTraits::kSignificandBits);
-  long double value = 0;
-  std::memcpy(&value, &x.significand, sizeof x.significand);
-  std::memcpy(reinterpret_cast<unsigned char*>(&value) + sizeof x.significand, &x.signExponent,
-              sizeof x.signExponent);
-  return value;
-}
 
 bool operator==(const TReading& a, const TReading& b) {
   return a.overflow == b.overflow && a.value.has_value() == b.value.has_value() &&
