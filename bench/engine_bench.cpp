@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "tessolo/evaluator.h"
-#include "tessolo/float_control.h"
 #include "tessolo/number_reader.h"
 #include "tessolo/number_writer.h"
 
@@ -133,7 +132,6 @@ BENCHMARK(BM_Evaluate255CharacterChain);
 }  // namespace
 
 int main(int argc, char** argv) {
-  ResetFloatingPoint();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -5,9 +5,7 @@
 // tessolo-console: the calculator on standard input and output. Its only
 // options are -h (--help) and -V (--version).
 #include "console.h"
-#include "tessolo/float_control.h"
 
 int main(int argc, char** argv) {
-  tessolo::ResetFloatingPoint();
   return tessolo::RunProgram({argv, static_cast<std::size_t>(argc)}, {stdin, stdout, stderr}, tessolo::StartUp);
 }

@@ -24,6 +24,9 @@ TESSOLO_TEST_PACKAGES="libbenchmark-dev valgrind reuse dpkg-dev lintian reprotes
 # The sanitizer tree of ./scripts/test: clang, and libFuzzer with the
 # AddressSanitizer and UndefinedBehaviorSanitizer runtimes.
 TESSOLO_SANITIZE_PACKAGES="clang libclang-rt-14-dev"
+# scripts/cross-test: the chroot of the cross builds, the check of which
+# architectures the kernel runs, and qemu-user for the others.
+TESSOLO_CROSS_PACKAGES="mmdebstrap arch-test qemu-user-static"
 
 # As a user, names the missing packages and the command that installs them,
 # then stops.

@@ -18,7 +18,6 @@
 #include "tessolo/command_line.h"
 #include "tessolo/decimal_mark.h"
 #include "tessolo/failures.h"
-#include "tessolo/float_control.h"
 #include "tessolo/qt_support.h"
 #include "tessolo1.h"
 
@@ -100,7 +99,6 @@ std::optional<int> RefuseLeftOver(const QStringList& arguments, std::FILE* messa
 
 int RunTessolo(int argc, char** argv, const TStartupSeams& seams) {
   char* const programPath = argc > 0 ? argv[0] : const_cast<char*>("tessolo");
-  ResetFloatingPoint();
   TCalculator calculator;
   programPathForReports = programPath;
   qtsupport::BeginStartup(ReportNoDisplay, qtsupport::TStartupNotes::kPassOn);

@@ -6,13 +6,12 @@
 
 #include <algorithm>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 
 #include "evaluator_internal.h"
 #include "tessolo/failures.h"
 #include "tessolo/number_reader.h"
-#include "x87.h"
+#include "tessolo/extended.h"
 
 namespace tessolo {
 
@@ -28,9 +27,10 @@ constexpr int kHighestPriority = 2;
 // Rounds a literal's extended value to double: a finite value beyond the
 // double range is an overflow, an infinite one stays infinite, and a tiny
 // one becomes subnormal or zero without a fault.
-double LiteralToDouble(long double value) {
-  double result;
-  x87::CheckFaults(x87::RoundToDouble(value, result));
+double LiteralToDouble(TExtended value) {
+  TFloatFlags flags = 0;
+  const double result = extended::ToDouble(value, flags);
+  extended::RaiseFloatFaults(flags);
   return result;
 }
 
@@ -98,16 +98,9 @@ std::size_t FindSplitOperator(ExpressionText text) {
 }
 
 double ApplyOperator(char op, double left, double right) {
-  x87::TOperation operation;
-  switch (op) {
-    case '+': operation = x87::TOperation::kAdd; break;
-    case '-': operation = x87::TOperation::kSubtract; break;
-    case '*': operation = x87::TOperation::kMultiply; break;
-    case '/': operation = x87::TOperation::kDivide; break;
-    default: throw std::invalid_argument("ApplyOperator: not an operator");
-  }
-  double result;
-  x87::CheckFaults(x87::ToDouble(operation, left, right, result));
+  TFloatFlags flags = 0;
+  const double result = extended::DoubleOperation(op, left, right, flags);
+  extended::RaiseFloatFaults(flags);
   return result;
 }
 
@@ -126,7 +119,7 @@ double Evaluate(ExpressionText whole, const TVariables& variables) {
     text = Trim(SubText(text, 2, text.Length() - 1));
   }
   if (text.Empty()) Malformed(message::kExpressionIncorrecte);
-  if (const std::optional<long double> literal = ReadNumber(text)) return LiteralToDouble(*literal);
+  if (const std::optional<TExtended> literal = ReadNumber(text)) return LiteralToDouble(*literal);
   if (text.Length() == 1) return VariableValue(text.At(1), variables);
 
   const std::size_t split = FindSplitOperator(text);

@@ -34,27 +34,30 @@ class TDigitAccumulator {
         integer_ = integer_ * 10 + static_cast<std::uint64_t>(digit);
         return;
       }
-      value_ = static_cast<long double>(integer_);  // exact: below 2^64
+      value_ = extended::FromInteger(integer_);  // exact: below 2^64
       spilled_ = true;
     }
-    value_ = value_ * 10;
-    value_ = value_ + digit;
+    // V stays below 10^255: no step can fault.
+    TFloatFlags flags = 0;
+    value_ = extended::Multiply(value_, kTen, flags);
+    value_ = extended::Add(value_, extended::FromInteger(static_cast<std::uint64_t>(digit)), flags);
   }
-  long double Value() const noexcept {
-    return spilled_ ? value_ : static_cast<long double>(integer_);
+  TExtended Value() const noexcept {
+    return spilled_ ? value_ : extended::FromInteger(integer_);
   }
 
  private:
   // Below (2^64 - 1) / 10, V * 10 + 9 < 2^64.
   static constexpr std::uint64_t kLastExact = std::numeric_limits<std::uint64_t>::max() / 10;
   std::uint64_t integer_ = 0;
-  long double value_ = 0;
+  static constexpr TExtended kTen = TExtended::FromParts(0xA000000000000000, -60);
+  TExtended value_;
   bool spilled_ = false;
 };
 
 }  // namespace
 
-std::optional<long double> ReadNumber(ExpressionText expression) {
+std::optional<TExtended> ReadNumber(ExpressionText expression) {
   const std::string_view text = expression.View();
   std::size_t i = 0;
   const std::size_t length = text.size();
@@ -85,8 +88,8 @@ std::optional<long double> ReadNumber(ExpressionText expression) {
 
   // Most literals have no scale: they skip the call.
   const int scale = static_cast<int>(exponent - fractionDigits);
-  const long double value = scale == 0 ? digits.Value() : ScaleByPowerOfTen(digits.Value(), scale);
-  return negative ? -value : value;
+  const TExtended value = scale == 0 ? digits.Value() : ScaleByPowerOfTen(digits.Value(), scale);
+  return negative ? value.Negated() : value;
 }
 
 }  // namespace tessolo

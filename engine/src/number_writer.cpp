@@ -10,9 +10,9 @@
 #include <cstring>
 #include <limits>
 
+#include "tessolo/extended.h"
 #include "tessolo/float_traits.h"
 #include "tessolo/power_of_ten.h"
-#include "x87.h"
 
 namespace tessolo {
 
@@ -22,9 +22,9 @@ constexpr int kSignificantDigits = 15;
 // The digits are first formed to 18 places, N in [10^17, 10^18): an
 // integer below 2^63, so exact in the 64-bit significand and in 64 bits.
 constexpr int kFormDigits = 18;
-constexpr long double kFormFloor = 1e17L;
-constexpr long double kFormCeiling = 1e18L;
-static_assert(kFormCeiling < 0x1p63L);  // so both are exact too
+constexpr TExtended kFormFloor = TExtended::FromParts(0xB1A2BC2EC5000000, -7);     // 1E17
+constexpr TExtended kFormCeiling = TExtended::FromParts(0xDE0B6B3A76400000, -4);   // 1E18
+constexpr TExtended kTen = TExtended::FromParts(0xA000000000000000, -60);
 constexpr std::uint64_t kTenTo8 = 100'000'000;
 constexpr std::uint64_t kTenTo14 = 100'000'000'000'000;
 constexpr std::uint64_t kTenTo15 = 1'000'000'000'000'000;
@@ -74,13 +74,16 @@ int DecimalExponentEstimate(int binaryExponent) noexcept {
 // an estimate X; N of 19 digits becomes N / 10, rounded to extended, with
 // X one higher. Scaling cannot fault here: N is near 10^18.
 struct TScaledDigits {
-  long double digits;  // N
-  int exponent;        // X
+  TExtended digits;  // N
+  int exponent;      // X
 };
-TScaledDigits EighteenDigitForm(long double magnitude, int exponent) noexcept {
-  const long double digits =
-      x87::RoundToInteger(ScaleByPowerOfTen(magnitude, kFormDigits - exponent));
-  if (digits >= kFormCeiling) return {digits / 10, exponent + 1};
+TScaledDigits EighteenDigitForm(TExtended magnitude, int exponent) noexcept {
+  TFloatFlags flags = 0;  // inexact alone
+  const TExtended digits =
+      extended::RoundToInteger(ScaleByPowerOfTen(magnitude, kFormDigits - exponent), flags);
+  if (!extended::Less(digits, kFormCeiling)) {
+    return {extended::Divide(digits, kTen, flags), exponent + 1};
+  }
   return {digits, exponent};
 }
 
@@ -103,13 +106,15 @@ std::uint32_t WriteDigitPairs(std::uint32_t value, int pairs, char* end) noexcep
 TDigitForm DigitFormOf(double x) noexcept {
   TDigitForm form;
   form.negative = std::signbit(x);
-  const long double magnitude = x < 0 ? -static_cast<long double>(x) : x;
+  TFloatFlags flags = 0;  // none: x is finite
+  const TExtended magnitude = extended::FromDouble(x, flags).Magnitude();
 
   // The 18-digit form; an estimate one too high gives N below 10^17 and is
   // taken again one lower.
   TScaledDigits scaled = EighteenDigitForm(magnitude, DecimalExponentEstimate(BinaryExponent(x)));
-  if (scaled.digits < kFormFloor) scaled = EighteenDigitForm(magnitude, scaled.exponent - 1);
-  const auto digits18 = static_cast<std::uint64_t>(x87::RoundToInteger(scaled.digits));
+  if (extended::Less(scaled.digits, kFormFloor)) scaled = EighteenDigitForm(magnitude, scaled.exponent - 1);
+  const std::uint64_t digits18 =
+      extended::ToUnsigned(extended::RoundToInteger(scaled.digits, flags));
   form.exponent = scaled.exponent;
 
   // Round to 15 digits by the 16th digit alone: the 17th and 18th are not

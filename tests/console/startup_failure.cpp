@@ -9,7 +9,6 @@
 #include <new>
 
 #include "console.h"
-#include "tessolo/float_control.h"
 
 namespace {
 
@@ -21,6 +20,5 @@ std::unique_ptr<tessolo::TConsole> OutOfMemory(const tessolo::TStreams& streams)
 }  // namespace
 
 int main(int argc, char** argv) {
-  tessolo::ResetFloatingPoint();
   return tessolo::RunProgram({argv, static_cast<std::size_t>(argc)}, {stdin, stdout, stderr}, OutOfMemory);
 }

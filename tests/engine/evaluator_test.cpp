@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@
 #include "evaluator_internal.h"
 #include "tessolo/evaluator.h"
 #include "tessolo/failures.h"
-#include "tessolo/float_control.h"
+#include "tessolo/number_writer.h"
 
 namespace tessolo {
 namespace {
@@ -177,7 +178,6 @@ TEST(Evaluate, NoFaultLeftPendingAfterAFault) {
   for (const char* text : {"1/0", "0/0", "1E308*10", "1E5000", "1e400"}) {
     SCOPED_TRACE(text);
     EXPECT_THROW(Evaluate(ExpressionText(text), TVariables{}), EMathError);
-    EXPECT_FALSE(FloatFaultPending());
     EXPECT_EQ(Outcome("2+3"), Hex(5));
   }
 }
@@ -268,6 +268,35 @@ TEST(SubText, BothEndsIncluded) {
   EXPECT_EQ(SubText(text, 2, 4).View(), "1+2");
   EXPECT_TRUE(SubText(text, 6, 5).Empty());
   EXPECT_EQ(ExpressionText(std::string(300, 'x')).Length(), 255u);
+}
+
+}  // namespace
+}  // namespace tessolo
+
+namespace tessolo {
+namespace {
+
+TEST(FloatFaults, UnderflowAndInexactAreNoFaults) {
+  EXPECT_EQ(Evaluate(ExpressionText("1/1E300/1E300"), TVariables{}), 0);
+  EXPECT_EQ(Evaluate(ExpressionText("(1E-320)*1"), TVariables{}), 0x0.00000000007e8p-1022);
+}
+
+// The hardware's flags and rounding mode, as code outside the engine may
+// leave them, change nothing: the engine carries its own.
+TEST(FloatFaults, HardwareStateFromOutsideChangesNothing) {
+  for (const int rounding : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    SCOPED_TRACE(rounding);
+    std::feraiseexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    ASSERT_EQ(std::fesetround(rounding), 0);
+    EXPECT_EQ(Evaluate(ExpressionText("2+3"), TVariables{}), 5);
+    EXPECT_EQ(Evaluate(ExpressionText("10/3*3-10"), TVariables{}), 0);
+    EXPECT_EQ(Evaluate(ExpressionText("2.5E10"), TVariables{}), 2.5e10);
+    EXPECT_EQ(Evaluate(ExpressionText("1E-5"), TVariables{}), 0x1.4f8b588e368f1p-17);
+    EXPECT_EQ(GeneralNumberText(Evaluate(ExpressionText("1/3"), TVariables{}), '.'),
+              "0.333333333333333");
+    std::fesetround(FE_TONEAREST);
+    std::feclearexcept(FE_ALL_EXCEPT);
+  }
 }
 
 }  // namespace

@@ -91,14 +91,18 @@ TEST(ReadNumber, FractionDigitsCountAgainstTheExponent) {
 }
 
 TEST(ReadNumber, ValueIsExtendedBeforeItIsADouble) {
-  const std::optional<long double> value = ReadNumber(ExpressionText(" 12"));
+  const std::optional<TExtended> value = ReadNumber(ExpressionText(" 12"));
   ASSERT_TRUE(value.has_value());
-  EXPECT_EQ(*value, 12.0L);
-  // 1E4932 fits the extended format, not a double.
-  EXPECT_EQ(ReadNumber(ExpressionText("1E4932")).value(), std::strtold("1E4932", nullptr));
-  // More than 19 digits accumulate in extended, each step rounded.
+  EXPECT_EQ(*value, extended::FromInteger(12));
+  // 1E4932 fits the extended format, not a double: the extended value
+  // nearest to it (as the C library's strtold gives it on x86).
+  EXPECT_EQ(ReadNumber(ExpressionText("1E4932")).value(),
+            TExtended::FromParts(0xD72CB2A95C7EF6CD, 16320));
+  // More than 19 digits accumulate in extended, each step rounded: 10 times
+  // 12345678901234567890 is 123456789012345678900 exactly in 64 bits, and
+  // the last digit is rounded in (the extended 123456789012345678900 + 1).
   EXPECT_EQ(ReadNumber(ExpressionText("123456789012345678901")).value(),
-            123456789012345678900.0L + 1);
+            TExtended::FromParts(0xD629D3F025E6CD86, 3));
 }
 
 TEST(ReadNumber, TextsThatAreNotNumbers) {

@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <exception>
 #include <optional>
 #include <regex>
 
 #include "tessolo/failures.h"
-#include "tessolo/float_control.h"
+#include "tessolo/float_traits.h"
 #include "tessolo/number_reader.h"
 #include "tessolo/number_writer.h"
 
@@ -22,17 +24,6 @@ namespace tessolo::fuzz {
 
 namespace {
 
-std::uint16_t loadedControlWord = 0;
-
-// The x87 tag word, 0xFFFF when every register is empty. Not inlined: at a
-// call the ABI wants the register stack empty, so what this sees is what
-// the code under test left. fnstenv masks every exception as it stores, so
-// fldenv puts the environment back at once.
-__attribute__((noinline)) std::uint16_t X87TagWord() noexcept {
-  std::uint32_t environment[7];
-  asm volatile("fnstenv %0\n\tfldenv %0" : "+m"(environment));
-  return static_cast<std::uint16_t>(environment[2]);
-}
 
 // The decimal exponent of the first digit of a text in the general number
 // format, if the text has that format: fixed notation "0.000D" to
@@ -66,6 +57,15 @@ std::optional<int> FirstDigitExponent(const std::string& text) {
 
 }  // namespace
 
+long double ToLongDouble(TExtended x) {
+  static_assert(std::numeric_limits<long double>::digits == TExtendedTraits::kSignificandBits);
+  long double value = 0;
+  std::memcpy(&value, &x.significand, sizeof x.significand);
+  std::memcpy(reinterpret_cast<unsigned char*>(&value) + sizeof x.significand, &x.signExponent,
+              sizeof x.signExponent);
+  return value;
+}
+
 std::string Quoted(std::string_view text) {
   std::string quoted = "\"";
   for (const char c : text) {
@@ -88,20 +88,16 @@ void Fail(std::string_view what, std::string_view text) {
 }
 
 namespace {
-void StartFuzzer() {
-  ResetFloatingPoint();
-  loadedControlWord = FloatControlWord();
-}
+void StartFuzzer() { std::fesetround(FE_TONEAREST); }
 }  // namespace
 
 void StartInput() { std::feclearexcept(FE_ALL_EXCEPT); }
 
 void CheckFloatState(std::string_view after, std::string_view text) {
-  if (FloatFaultPending()) Fail(std::string(after) + ": a fault flag is left pending", text);
-  if (FloatControlWord() != loadedControlWord) {
-    Fail(std::string(after) + ": the x87 control word changed", text);
+  if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0) {
+    Fail(std::string(after) + ": a fault flag of the hardware is raised", text);
   }
-  if (X87TagWord() != 0xFFFF) Fail(std::string(after) + ": x87 registers left in use", text);
+  if (std::fegetround() != FE_TONEAREST) Fail(std::string(after) + ": the rounding mode changed", text);
 }
 
 std::string TOutcome::Describe() const {
@@ -167,7 +163,9 @@ void CheckWrittenNumberReadsBack(double x, std::string_view input) {
     // with a little more for the error of the 18-digit form it is cut from.
     const std::optional<int> exponent = FirstDigitExponent(written);
     if (!exponent) Fail("the text is not in the general number format" + context, input);
-    const std::optional<long double> value = ReadNumber(ExpressionText(written));
+    const std::optional<TExtended> read = ReadNumber(ExpressionText(written));
+    const std::optional<long double> value =
+        read ? std::optional<long double>(ToLongDouble(*read)) : std::nullopt;
     CheckFloatState("ReadNumber", input);
     if (!value) Fail("the written number is no literal" + context, input);
     if (!(std::fabs(*value - x) <= 0.51L * std::pow(10.0L, *exponent - 14))) {

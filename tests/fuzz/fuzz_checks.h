@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "tessolo/evaluator.h"
+#include "tessolo/extended.h"
 
 namespace tessolo::fuzz {
 
@@ -26,9 +27,14 @@ std::string Quoted(std::string_view text);
 // own arithmetic may have raised, so that any flag seen later comes from
 // the code under test.
 void StartInput();
-// After every call into the engine or the core: no fault flag pending, the
-// control word as loaded at start-up, the x87 register stack empty.
+// After every call into the engine or the core: no fault flag of the
+// hardware raised (the engine computes in integers) and the rounding mode
+// unchanged.
 void CheckFloatState(std::string_view after, std::string_view text);
+
+// The engine's extended value as the x87's long double, whose first 10
+// bytes hold it (the fuzzers build on x86 only).
+long double ToLongDouble(TExtended x);
 
 // What an evaluation ends with: a value, or the kind of its failure and,
 // for a malformed text, its message.

@@ -38,6 +38,7 @@ bool SameBits(long double a, long double b) {
   return std::memcmp(&a, &b, TExtendedTraits::kValueBytes) == 0;
 }
 
+
 bool operator==(const TReading& a, const TReading& b) {
   return a.overflow == b.overflow && a.value.has_value() == b.value.has_value() &&
          (!a.value || SameBits(*a.value, *b.value));
@@ -46,7 +47,7 @@ bool operator==(const TReading& a, const TReading& b) {
 TReading Read(const ExpressionText& text) {
   TReading reading;
   try {
-    reading.value = ReadNumber(text);
+    if (const std::optional<TExtended> value = ReadNumber(text)) reading.value = ToLongDouble(*value);
   } catch (const EOverflow&) {
     reading.overflow = true;
   } catch (const std::exception& failure) {

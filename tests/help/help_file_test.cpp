@@ -18,7 +18,6 @@
 #include "help_file.h"
 #include "tessolo/evaluator.h"
 #include "tessolo/failures.h"
-#include "tessolo/float_control.h"
 #include "tessolo/number_writer.h"
 #include "test_files.h"
 
@@ -43,7 +42,6 @@ struct Outcome {
 };
 
 Outcome EvaluateText(const QString& text) {
-  tessolo::ResetFloatingPoint();
   try {
     return {tessolo::Evaluate(tessolo::ExpressionText(text.toStdString()), tessolo::TVariables{}), {}};
   } catch (const tessolo::Exception& failure) {

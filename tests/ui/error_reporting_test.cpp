@@ -24,7 +24,6 @@
 #include "stop_icon.h"
 #include "tessolo/calculator.h"
 #include "tessolo/failures.h"
-#include "tessolo/float_control.h"
 #include "tessolo1.h"
 
 using namespace tessolo;
@@ -131,8 +130,6 @@ class ErrorReportingTest : public QObject, private testing::TFormFixture {
     QCOMPARE(dialog.Image->pixmap().devicePixelRatio(), dialog.devicePixelRatioF());
     QCOMPARE(dialog.Image->pixmap().size(), StopIcon(dialog.devicePixelRatioF()).size());
     QCOMPARE(dialog.Image->pixmap().deviceIndependentSize(), QSizeF(32, 32));
-    // The scaling above raised floating-point flags of its own.
-    ResetFloatingPoint();
   }
 
   void DialogLayout() {
@@ -283,7 +280,6 @@ class ErrorReportingTest : public QObject, private testing::TFormFixture {
       // The text and its selection as before Enter.
       QCOMPARE(form_->Edit1->selectedText(), text.left(1));
     }
-    QVERIFY(!FloatFaultPending());
     // "2+3" gives 5 as if nothing had happened, in the slot the failed
     // calculation would have taken.
     QVERIFY(!Enter(QStringLiteral("2+3")).has_value());

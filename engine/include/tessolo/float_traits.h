@@ -3,8 +3,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The two floating-point formats of the engine, named once: IEEE 754
-// binary64 (double), in which every value is stored, and the x87 80-bit
-// extended format (long double), in which every step is computed.
+// binary64 (double), in which every value is stored, and the 80-bit
+// extended format (TExtended, tessolo/extended.h), in which every step is
+// computed.
 #pragma once
 
 #include <cstddef>
@@ -49,7 +50,7 @@ static_assert(std::numeric_limits<double>::max_exponent == TDoubleTraits::kMaxEx
               std::numeric_limits<double>::min_exponent - std::numeric_limits<double>::digits ==
                   TDoubleTraits::kSubnormalExponent);
 
-// x87 extended: 1 sign bit, a 15-bit exponent biased by 16383 and a 64-bit
+// Extended: 1 sign bit, a 15-bit exponent biased by 16383 and a 64-bit
 // significand whose leading bit is explicit, so that a subnormal double is
 // a normal extended value.
 struct TExtendedTraits {
@@ -57,18 +58,11 @@ struct TExtendedTraits {
   static constexpr int kExponentBits = 15;
   // 2^(15 - 1) - 1 = 16383.
   static constexpr int kExponentBias = (1 << (kExponentBits - 1)) - 1;
-  // 1 + 15 + 64 = 80 bits; sizeof(long double) adds padding beyond them.
+  // 1 + 15 + 64 = 80 bits.
   static constexpr std::size_t kValueBytes = (1 + kExponentBits + kSignificandBits) / 8;
   // Rounding to nearest errs by at most half a unit of the 64th bit: a
-  // relative error of 2^-64, half the machine epsilon 2^-63.
-  static constexpr long double kUnitRoundoff = 0x1p-64L;
+  // relative error of 2^-64.
+  static constexpr double kUnitRoundoff = 0x1p-64;
 };
-
-static_assert(std::numeric_limits<long double>::digits == TExtendedTraits::kSignificandBits &&
-                  std::numeric_limits<long double>::has_denorm == std::denorm_present,
-              "long double must be the x87 80-bit extended format");
-static_assert(std::numeric_limits<long double>::max_exponent == TExtendedTraits::kExponentBias + 1 &&
-              std::numeric_limits<long double>::min_exponent == 2 - TExtendedTraits::kExponentBias);
-static_assert(TExtendedTraits::kUnitRoundoff * 2 == std::numeric_limits<long double>::epsilon());
 
 }  // namespace tessolo

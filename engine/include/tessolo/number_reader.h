@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "tessolo/expression_text.h"
+#include "tessolo/extended.h"
 
 namespace tessolo {
 
@@ -21,6 +22,6 @@ namespace tessolo {
 //   "E5"   -> 0        "-0" -> -0      "1E6000" -> +infinity
 //   "5.", "1,5", "12 ", "- 5", "" -> not a number (nullopt)
 // Throws EOverflow when scaling leaves the extended range ("1E5000").
-std::optional<long double> ReadNumber(ExpressionText text);
+std::optional<TExtended> ReadNumber(ExpressionText text);
 
 }  // namespace tessolo

@@ -6,6 +6,8 @@
 // which the number reader and the number writer multiply by 10^n.
 #pragma once
 
+#include "tessolo/extended.h"
+
 namespace tessolo {
 
 // value * 10^exponent, rounded to extended after each of at most three
@@ -18,6 +20,6 @@ namespace tessolo {
 //   ScaleByPowerOfTen(0, 5120)  -> +infinity
 // Throws EOverflow when a product leaves the extended range
 // (ScaleByPowerOfTen(1, 4933)).
-long double ScaleByPowerOfTen(long double value, int exponent);
+TExtended ScaleByPowerOfTen(TExtended value, int exponent);
 
 }  // namespace tessolo
