@@ -20,9 +20,9 @@ namespace tessolo::help {
 // A failure of the viewer, one of the program's own kinds: its message is
 // the French text that the window shows in place of a topic, every
 // character kept (what() gives it in UTF-8).
-class HelpError : public Exception {
+class EHelpError : public Exception {
  public:
-  explicit HelpError(const QString& message) : Exception(message.toStdString()), text_(message) {}
+  explicit EHelpError(const QString& message) : Exception(message.toStdString()), text_(message) {}
   const char* ClassName() const noexcept override { return "EHelpError"; }
   const QString& Text() const noexcept { return text_; }
 
@@ -50,9 +50,6 @@ inline QString NotRegular(const QString& f) {
   return About(f, "ne peut pas être lu : ce n'est pas un fichier ordinaire.");
 }
 inline QString FileUnreadable(const QString& f) { return About(f, "ne peut pas être lu."); }
-inline QString FileTooLarge(const QString& f, qint64 largest) {
-  return About(f, "est trop volumineux (plus de %1 Mo).").arg(largest / (1024 * 1024));
-}
 inline QString NotUtf8(const QString& f) { return About(f, "n'est pas codé en UTF-8."); }
 inline QString Malformed(const QString& f, qint64 line) { return About(f, "est mal formé (ligne %1).").arg(line); }
 inline QString NoTopic(const QString& f, quint32 context) {
@@ -60,6 +57,9 @@ inline QString NoTopic(const QString& f, quint32 context) {
 }
 inline QString OutOfMemory() { return QStringLiteral("La mémoire manque pour afficher l'aide."); }
 inline QString Unexpected() { return QStringLiteral("Une erreur inattendue empêche d'afficher l'aide."); }
+inline QString NoAnswer() {
+  return QStringLiteral("La fenêtre de l'aide déjà ouverte pour ce fichier ne répond pas : une autre s'ouvre.");
+}
 inline QString NoDisplay() { return QStringLiteral("L'aide ne peut pas s'afficher : aucun écran n'est disponible."); }
 }  // namespace message
 

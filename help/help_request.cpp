@@ -44,7 +44,7 @@ QString ProgramName() { return QString::fromLatin1(kHelpViewerName.data(), kHelp
 
 }  // namespace
 
-std::variant<HelpRequest, int> RunCommandLine(const QStringList& arguments, std::FILE* output, std::FILE* messages) {
+std::variant<THelpRequest, int> RunCommandLine(const QStringList& arguments, std::FILE* output, std::FILE* messages) {
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
@@ -62,7 +62,7 @@ std::variant<HelpRequest, int> RunCommandLine(const QStringList& arguments, std:
   } else if (positional.size() > 2) {
     refused = QStringLiteral("argument inattendu « %1 »").arg(positional[2]);
   } else if (const auto context = DecimalNumber<quint32>(positional[1])) {
-    return HelpRequest{positional[0], *context};
+    return THelpRequest{positional[0], *context};
   } else {
     refused = QStringLiteral("contexte incorrect « %1 » : un nombre entier de 0 à 4294967295, en chiffres "
                              "décimaux sans zéro en tête, est attendu")
@@ -85,7 +85,7 @@ std::variant<HelpRequest, int> RunCommandLine(const QStringList& arguments, std:
 
 QString FindHelpFile(const QString& name, const QString& programDir) {
   if (name.isEmpty() || name.contains(u'/') || name.contains(QChar(0)) || name == u"." || name == u"..") {
-    throw HelpError(message::NotAFileName(name));
+    throw EHelpError(message::NotAFileName(name));
   }
   QStringList folders = {programDir, programDir + QStringLiteral("/" TESSOLO_HELP_DATA_FROM_PROGRAM)};
   for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
@@ -97,7 +97,7 @@ QString FindHelpFile(const QString& name, const QString& programDir) {
     const QFileInfo candidate(QFileInfo(QDir(folder), name).canonicalFilePath());
     if (candidate.exists() && !candidate.isDir()) return candidate.filePath();
   }
-  throw HelpError(message::FileNotFound(name));
+  throw EHelpError(message::FileNotFound(name));
 }
 
 void Report(const QString& message) {
@@ -107,7 +107,7 @@ void Report(const QString& message) {
 QString MessageOf(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
-  } catch (const HelpError& error) {
+  } catch (const EHelpError& error) {
     return error.Text();
   } catch (...) {
   }
@@ -120,27 +120,27 @@ QString MessageOf(std::exception_ptr failure) {
   return message::Unexpected();
 }
 
-HelpPage TopicPage(std::shared_ptr<const HelpFile> file, quint32 context) {
+THelpPage TopicPage(std::shared_ptr<const THelpFile> file, quint32 context) {
   try {
-    const HelpTopic& topic = file->Topic(context);
-    return {.Caption = file->Caption().isEmpty() ? QStringLiteral("Aide") : file->Caption(),
-            .Title = topic.Title,
-            .Body = topic.Body,
-            .IsTopic = true,
-            .File = std::move(file),
-            .Context = context};
+    const THelpTopic& topic = file->Topic(context);
+    return {.caption = file->Caption().isEmpty() ? QStringLiteral("Aide") : file->Caption(),
+            .title = topic.title,
+            .body = topic.body,
+            .isTopic = true,
+            .file = std::move(file),
+            .context = context};
   } catch (...) {
-    HelpPage page = MessagePage(MessageOf(std::current_exception()));
-    page.Context = context;
+    THelpPage page = MessagePage(MessageOf(std::current_exception()));
+    page.context = context;
     return page;
   }
 }
 
-HelpPage MessagePage(const QString& message) {
-  return {.Caption = QStringLiteral("Aide"),
-          .Title = QStringLiteral("Aide indisponible"),
-          .Body = QStringLiteral("<p>%1</p>").arg(message.toHtmlEscaped()),
-          .Message = message};
+THelpPage MessagePage(const QString& message) {
+  return {.caption = QStringLiteral("Aide"),
+          .title = QStringLiteral("Aide indisponible"),
+          .body = QStringLiteral("<p>%1</p>").arg(message.toHtmlEscaped()),
+          .message = message};
 }
 
 }  // namespace tessolo::help

@@ -5,15 +5,14 @@
 #include "help_window.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFont>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSize>
 #include <QSizeF>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextObjectInterface>
 #include <QVBoxLayout>
@@ -51,64 +50,65 @@ class NoImage : public QObject, public QTextObjectInterface {
 
 // The viewer's own look for topics; the file cannot bring styles of its own.
 constexpr char kTopicStyle[] =
-    "h2 { margin-top: 12px; }"
+    "h1 { font-size: x-large; } h2 { margin-top: 12px; }"
     "td, th { padding: 2px 12px 2px 0px; }"
     "pre { margin-left: 16px; }";
 
 }  // namespace
 
-HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+THelpBrowser::THelpBrowser(QWidget* parent) : QTextBrowser(parent) {
   auto* document = new SealedDocument(this);
   document->documentLayout()->registerHandler(QTextFormat::ImageObject, new NoImage(document));
   document->setDefaultStyleSheet(QString::fromLatin1(kTopicStyle));
   setDocument(document);
   setOpenLinks(false);
   setWordWrapMode(QTextOption::WordWrap);
+  setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
 }
 
-HelpWindow::HelpWindow(HelpPage page, QWidget* parent)
-    : QWidget(parent), title_(new QLabel(this)), text_(new HelpBrowser(this)) {
+THelpWindow::THelpWindow(THelpPage page, QWidget* parent) : QWidget(parent), text_(new THelpBrowser(this)) {
   setWindowIcon(qtsupport::ProgramIcon());
-  title_->setObjectName(QStringLiteral("title"));
-  title_->setTextFormat(Qt::PlainText);
-  title_->setWordWrap(true);
-  QFont heading = title_->font();
-  heading.setBold(true);
-  heading.setPointSizeF(heading.pointSizeF() * 1.4);
-  title_->setFont(heading);
   text_->setObjectName(QStringLiteral("text"));
   auto* close = new QPushButton(QStringLiteral("&Fermer"), this);
   close->setObjectName(QStringLiteral("close"));
-  close->setDefault(true);
+  // Enter in the text follows a link; it never closes the window.
+  close->setAutoDefault(false);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(title_);
   layout->addWidget(text_, 1);
   layout->addLayout(buttons);
+  setFocusProxy(text_);
 
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
-  connect(text_, &QTextBrowser::anchorClicked, this, &HelpWindow::FollowLink);
+  connect(text_, &QTextBrowser::anchorClicked, this, &THelpWindow::FollowLink);
 
   // A topic gets room to read; a message needs only a few lines.
-  resize(page.IsTopic ? QSize(560, 620) : QSize(480, 200));
+  resize(page.isTopic ? QSize(560, 620) : QSize(480, 200));
   ShowPage(std::move(page));
 }
 
-void HelpWindow::ShowPage(HelpPage page) {
+void THelpWindow::ShowPage(THelpPage page) {
   page_ = std::move(page);
-  setWindowTitle(page_.Caption);
-  title_->setText(page_.Title);
-  text_->setHtml(page_.Body);
+  setWindowTitle(page_.caption);
+  // The title is the text's first line, where the caret starts.
+  text_->setHtml(QStringLiteral("<h1>%1</h1>").arg(page_.title.toHtmlEscaped()) + page_.body.trimmed());
+  ToStart();
+  text_->setFocus();
+}
+
+void THelpWindow::ToStart() {
+  text_->moveCursor(QTextCursor::Start);
+  // The caret in view is not enough: the title's margin above it too.
   text_->verticalScrollBar()->setValue(0);
 }
 
-void HelpWindow::Present(HelpPage page) {
-  if (page.Context && page.Context == page_.Context && page.File == page_.File) {
-    text_->verticalScrollBar()->setValue(0);
+void THelpWindow::Present(THelpPage page) {
+  if (page.context && page.context == page_.context && page.file == page_.file) {
+    ToStart();
   } else {
     ShowPage(std::move(page));
   }
@@ -118,11 +118,11 @@ void HelpWindow::Present(HelpPage page) {
   activateWindow();
 }
 
-void HelpWindow::FollowLink(const QUrl& link) {
+void THelpWindow::FollowLink(const QUrl& link) {
   // Called from Qt's signal dispatch: nothing may leave it as an exception.
   try {
-    if (!page_.File) return;
-    if (const auto context = ContextOfLink(link.toString())) ShowPage(TopicPage(page_.File, *context));
+    if (!page_.file) return;
+    if (const auto context = ContextOfLink(link.toString())) ShowPage(TopicPage(page_.file, *context));
   } catch (...) {
     // Even the message could not be shown.
     Report(MessageOf(std::current_exception()));
