@@ -29,10 +29,28 @@ using tessolo::help::test::Topic;
 
 namespace {
 
-THelpFile Shipped() {
+QByteArray ShippedBytes() {
   QFile file(QStringLiteral(TESSOLO_SHIPPED_HELP_FILE));
   if (!file.open(QIODevice::ReadOnly)) qFatal("The shipped help file cannot be read");
-  return THelpFile::Parse(file.readAll(), QStringLiteral("Tessolo.hlp"));
+  return file.readAll();
+}
+
+THelpFile Shipped() { return THelpFile::Parse(ShippedBytes(), QStringLiteral("Tessolo.hlp")); }
+
+// The contexts of the shipped file's topics, as its sections name them.
+QList<quint32> ShippedContexts() {
+  static const QRegularExpression section(QStringLiteral("<section id=\"context-([0-9]+)\""));
+  QList<quint32> contexts;
+  for (const auto& match : section.globalMatch(QString::fromUtf8(ShippedBytes()))) contexts << match.captured(1).toUInt();
+  return contexts;
+}
+
+// The rich text of all the shipped topics.
+QString ShippedBodies() {
+  const THelpFile file = Shipped();
+  QString bodies;
+  for (const quint32 context : ShippedContexts()) bodies += file.Topic(context).body;
+  return bodies;
 }
 
 // What the evaluator makes of a text with every variable at 0: its value,
@@ -73,6 +91,24 @@ class THelpFileTest : public QObject {
     QVERIFY(!Plain(topic.body).trimmed().isEmpty());
   }
 
+  // Every topic is reached from the first by following links, and every
+  // link leads to a topic.
+  void ShippedTopicsReachedFromTheFirst() {
+    const THelpFile file = Shipped();
+    static const QRegularExpression link(QStringLiteral("<a href=\"#context-([0-9]+)\">"));
+    QList<quint32> reached = {1};
+    for (qsizetype i = 0; i < reached.size(); ++i) {
+      for (const auto& match : link.globalMatch(file.Topic(reached[i]).body)) {
+        const quint32 context = match.captured(1).toUInt();
+        QVERIFY2(ShippedContexts().contains(context), qPrintable(match.captured(0)));
+        if (!reached.contains(context)) reached << context;
+      }
+    }
+    std::sort(reached.begin(), reached.end());
+    QCOMPARE(reached, ShippedContexts());
+    QVERIFY(reached.size() >= 8);
+  }
+
   // Each subject the topic must teach, by a phrase that carries it.
   void ShippedTopicTeaches_data() {
     QTest::addColumn<QString>("phrase");
@@ -98,14 +134,14 @@ class THelpFileTest : public QObject {
   void ShippedTopicTeaches() {
     QFETCH(QString, phrase);
     // Lines, paragraphs and table cells all come out as single blanks.
-    const QString text = Plain(Shipped().Topic(1).body).simplified();
+    const QString text = Plain(ShippedBodies()).simplified();
     QVERIFY2(text.contains(phrase), qPrintable(phrase));
   }
 
   // Every "<code>x</code> vaut n" holds, and so does every "donne" with its
   // decimal separator.
   void ShippedExamplesHaveTheirValues() {
-    const QString body = Shipped().Topic(1).body;
+    const QString body = ShippedBodies();
     int checked = 0;
     static const QRegularExpression value(QStringLiteral("<code>([^<]*)</code>\\s+vaut\\s+(-?\\d+)"));
     for (const auto& match : value.globalMatch(body)) {
@@ -130,7 +166,7 @@ class THelpFileTest : public QObject {
   // What the topic says is refused is refused, and what it says to write
   // instead is accepted.
   void ShippedExamplesAreRefusedOrAccepted() {
-    const QString body = Shipped().Topic(1).body;
+    const QString body = ShippedBodies();
     int checked = 0;
     static const QRegularExpression refused(QStringLiteral(
         "(?:pas|ni)\\s+<code>([^<]*)</code>|<code>([^<]*)</code>\\s+est\\s+refusé|"
@@ -160,7 +196,7 @@ class THelpFileTest : public QObject {
   // Each quoted message is the program's own text, the box's with its
   // period, and the examples given with it fail with that very message.
   void ShippedMessagesAreTheProgramsOwn() {
-    const QString body = Shipped().Topic(1).body;
+    const QString body = ShippedBodies();
     const QStringList dialog = {QString::fromLatin1(tessolo::message::kExpressionIncorrecte),
                                 QString::fromLatin1(tessolo::message::kParentheses)};
     const QStringList box = {QString::fromLatin1(tessolo::message::kZeroDivide) + u'.',
@@ -185,6 +221,27 @@ class THelpFileTest : public QObject {
       QVERIFY2(example, qPrintable(message));
     }
     for (const QString& message : dialog + box) QVERIFY2(quoted.contains(message), qPrintable(message));
+  }
+
+  // The other messages, each a term of its own, are the program's and the
+  // viewer's own texts, each of them there.
+  void ShippedOtherMessagesAreTheProgramsOwn() {
+    const QString file = QStringLiteral("Tessolo.hlp");
+    const QStringList messages = {QString::fromLatin1(tessolo::message::kFormatTooLong) + u'.',
+                                  QString::fromLatin1(tessolo::message::kOutOfResources) + u'.',
+                                  QString::fromLatin1(tessolo::message::kOutOfMemory) + u'.',
+                                  message::FileNotFound(file),
+                                  message::AccessDenied(file),
+                                  message::Malformed(file, 12),
+                                  message::NoTopic(file, 9),
+                                  message::NoAnswer()};
+    static const QRegularExpression term(QStringLiteral("<dt>« (.*?) »</dt>"));
+    QStringList quoted;
+    for (const auto& match : term.globalMatch(ShippedBodies())) {
+      quoted << Unescaped(match.captured(1));
+      QVERIFY2(messages.contains(quoted.back()), qPrintable(quoted.back()));
+    }
+    for (const QString& message : messages) QVERIFY2(quoted.contains(message), qPrintable(message));
   }
 
   void MalformedFiles_data() {

@@ -76,8 +76,8 @@ class HelpViewerRunTest : public QObject {
       QTest::newRow("installed, the topic") << QStringLiteral(TESSOLO_INSTALLED_VIEWER) << asked << 0 << QString();
     }
     QTest::newRow("missing context")
-        << built << QStringList{"Tessolo.hlp", "7"}
-        << 1 << QStringLiteral("« Tessolo.hlp » ne contient pas de rubrique pour le contexte 7.");
+        << built << QStringList{"Tessolo.hlp", "99"}
+        << 1 << QStringLiteral("« Tessolo.hlp » ne contient pas de rubrique pour le contexte 99.");
     QTest::newRow("missing file") << built << QStringList{"Absent.hlp", "1"} << 1
                                   << QStringLiteral("« Absent.hlp » est introuvable dans les dossiers de données de Tessolo.");
     QTest::newRow("a name outside Windows-1252")
@@ -180,7 +180,7 @@ class HelpViewerRunTest : public QObject {
     QVERIFY(QFileInfo::exists(BuiltChannel()));
 
     const auto second = StartViewer(kBuilt, {"Tessolo.hlp", "1"}, elsewhere);
-    const auto third = StartViewer(kBuilt, {"Tessolo.hlp", "7"}, elsewhere);
+    const auto third = StartViewer(kBuilt, {"Tessolo.hlp", "99"}, elsewhere);
     QVERIFY(second->waitForFinished(20000));
     QVERIFY(third->waitForFinished(20000));
     // Handed over: the topic shown there, or there the message about the

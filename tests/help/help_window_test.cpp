@@ -306,7 +306,7 @@ class HelpWindowTest : public QObject {
     window.Present(TopicPage(file, 1));
     QCOMPARE(laidOut->revision(), revision);
     QCOMPARE(text.textCursor().position(), 0);
-    window.Present(TopicPage(file, 7));
+    window.Present(TopicPage(file, 99));
     QCOMPARE(TitleOf(window), QStringLiteral("Aide indisponible"));
     window.Present(TopicPage(file, 1));
     QCOMPARE(TitleOf(window), TopicPage(file, 1).title);
