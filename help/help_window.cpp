@@ -5,7 +5,9 @@
 #include "help_window.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QScrollBar>
@@ -64,6 +66,31 @@ THelpBrowser::THelpBrowser(QWidget* parent) : QTextBrowser(parent) {
   setOpenLinks(false);
   setWordWrapMode(QTextOption::WordWrap);
   setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
+}
+
+void THelpBrowser::keyPressEvent(QKeyEvent* event) {
+  if (!event->matches(QKeySequence::MoveToEndOfDocument)) {
+    QTextBrowser::keyPressEvent(event);
+    return;
+  }
+  // In one move, which a screen reader takes as one.
+  QTextCursor last = textCursor();
+  last.movePosition(QTextCursor::End);
+  last.movePosition(QTextCursor::StartOfLine);
+  setTextCursor(last);
+}
+
+bool THelpBrowser::focusNextPrevChild(bool next) {
+  const QTextCursor before = textCursor();
+  if (!QTextBrowser::focusNextPrevChild(next)) return false;
+  const QTextCursor link = textCursor();
+  if (hasFocus() && link != before) {
+    QAccessibleTextSelectionEvent selection(this, link.selectionStart(), link.selectionEnd());
+    QAccessible::updateAccessibility(&selection);
+    QAccessibleTextCursorEvent caret(this, link.position());
+    QAccessible::updateAccessibility(&caret);
+  }
+  return true;
 }
 
 THelpWindow::THelpWindow(THelpPage page, QWidget* parent) : QWidget(parent), text_(new THelpBrowser(this)) {

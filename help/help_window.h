@@ -28,6 +28,14 @@ class THelpBrowser : public QTextBrowser {
 
  public:
   explicit THelpBrowser(QWidget* parent = nullptr);
+
+ protected:
+  // Ctrl+End puts the caret at the start of the last line, not past its
+  // end, where a screen reader finds no line to say.
+  void keyPressEvent(QKeyEvent* event) override;
+  // Tab and Shift+Tab select the next or previous link, and tell the
+  // accessibility bus, which Qt's browser leaves unaware of it.
+  bool focusNextPrevChild(bool next) override;
 };
 
 class THelpWindow : public QWidget {

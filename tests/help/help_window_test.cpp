@@ -313,7 +313,7 @@ class HelpWindowTest : public QObject {
   }
 
   // The text has the keyboard and a caret: Down and Up move it a line,
-  // Ctrl+End and Ctrl+Home to the ends, Tab and Shift+Tab from link to
+  // Ctrl+End and Ctrl+Home to the last line and the first, Tab and Shift+Tab from link to
   // link, selecting each, and Enter follows the one selected.
   void ReadByKeyboard() {
     const QString first = QStringLiteral(
@@ -336,8 +336,10 @@ class HelpWindowTest : public QObject {
     QCOMPARE(line(), QStringLiteral("deux suite"));
     QTest::keyClick(&text, Qt::Key_Up);
     QCOMPARE(line(), QStringLiteral("un"));
+    // The start of the last line, which a screen reader then says.
     QTest::keyClick(&text, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(line(), QStringLiteral("autre trois"));
+    QCOMPARE(text.textCursor().positionInBlock(), 0);
     QTest::keyClick(&text, Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(text.textCursor().position(), 0);
     QTest::keyClick(&text, Qt::Key_Tab);
