@@ -9,34 +9,20 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace tessolo::help {
 
 namespace {
 
-// How an element that the viewer shows is written in the rich text.
-enum class TShown { kNo, kElement, kVoid, kLink };
-
 // The elements a topic may use, by their name as written; every other
 // element is left out together with its content. None of these loads
 // anything.
-TShown KindOf(QStringView name) {
-  static const QHash<QString, TShown> kShown = [] {
-    QHash<QString, TShown> shown;
-    for (const char* element :
-         {"p", "div", "span", "h1", "h2", "h3", "h4", "h5", "h6", "ul", "ol", "li", "dl", "dt", "dd", "b", "i",
-          "u", "s", "em", "strong", "code", "kbd", "samp", "var", "tt", "sub", "sup", "small", "big", "cite", "dfn",
-          "pre", "blockquote", "table", "thead", "tbody", "tfoot", "tr", "th", "td"}) {
-      shown.insert(QString::fromLatin1(element), TShown::kElement);
-    }
-    shown.insert(QStringLiteral("br"), TShown::kVoid);
-    shown.insert(QStringLiteral("hr"), TShown::kVoid);
-    shown.insert(QStringLiteral("a"), TShown::kLink);
-    return shown;
-  }();
-  return kShown.value(name.toString(), TShown::kNo);
+bool IsShown(QStringView name) {
+  static const QStringList kShown = QStringLiteral(
+      "p div span br hr h1 h2 h3 h4 h5 h6 ul ol li dl dt dd b i u s em strong code kbd samp var tt sub sup small "
+      "big cite dfn pre blockquote table thead tbody tfoot tr th td a").split(u' ');
+  return kShown.contains(name);
 }
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
@@ -45,54 +31,6 @@ bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\
 // one, at the reader's.
 struct TMalformed {
   std::optional<qint64> line;
-};
-
-// Writes the rich text of a topic's content, made only of the shown
-// elements. Attributes are dropped, except a link to a context of the
-// same file; a link anywhere else keeps its text and loses its target.
-class TRichTextFilter {
- public:
-  void Start(QStringView name, const QXmlStreamAttributes& attributes) {
-    const TShown kind = dropped_ > 0 ? TShown::kNo : KindOf(name);
-    if (kind == TShown::kNo) {
-      ++dropped_;
-      return;
-    }
-    QString closer = QStringLiteral("</%1>").arg(name);
-    if (kind == TShown::kVoid) {
-      html_ += QStringLiteral("<%1>").arg(name);
-      closer.clear();
-    } else if (kind == TShown::kLink) {
-      if (const auto context = ContextOfLink(attributes.value(QLatin1StringView("href")))) {
-        html_ += QStringLiteral("<a href=\"#context-%1\">").arg(*context);
-      } else {
-        closer.clear();
-      }
-    } else {
-      html_ += QStringLiteral("<%1>").arg(name);
-    }
-    closers_.push_back(std::move(closer));
-  }
-
-  void End() {
-    if (dropped_ > 0) {
-      --dropped_;
-      return;
-    }
-    html_ += closers_.back();
-    closers_.pop_back();
-  }
-
-  void Text(QStringView text) {
-    if (dropped_ == 0) html_ += text.toString().toHtmlEscaped();
-  }
-
-  QString Take() { return std::move(html_); }
-
- private:
-  QString html_;
-  std::vector<QString> closers_;  // what closes each open shown element
-  int dropped_ = 0;               // open elements inside a left-out one, itself included
 };
 
 }  // namespace
@@ -118,29 +56,55 @@ class THelpFileReader {
  private:
   enum class TRole { kOther, kHead, kCaption };
   enum class TStage { kTitle, kInTitle, kBody };
+  // The rich text of a topic is made of the shown elements alone, without
+  // attributes but a link's to a context of the same file; a link anywhere
+  // else keeps its text and loses its target.
   struct TTopic {
     quint32 context = 0;
     std::size_t depth = 0;  // nesting depth of the <section>; its <h1> is one deeper
     TStage stage = TStage::kTitle;
     QString title;  // as read, until its </h1>
-    TRichTextFilter body;
+    QString body;
+    std::vector<QString> closers;  // what closes each open shown element
+    int dropped = 0;               // open elements inside a left-out one, itself included
   };
+
+  void StartShown(TTopic& topic, QStringView name, const QXmlStreamAttributes& attributes) {
+    if (topic.dropped > 0 || !IsShown(name)) {
+      ++topic.dropped;
+      return;
+    }
+    QString opener = QStringLiteral("<%1>").arg(name);
+    QString closer = name == u"br" || name == u"hr" ? QString() : QStringLiteral("</%1>").arg(name);
+    if (name == u"a") {
+      const auto context = ContextOfLink(attributes.value(QLatin1StringView("href")));
+      opener = context ? QStringLiteral("<a href=\"#context-%1\">").arg(*context) : QString();
+      if (!context) closer.clear();
+    }
+    topic.body += opener;
+    topic.closers.push_back(std::move(closer));
+  }
+
+  void EndShown(TTopic& topic) {
+    if (topic.dropped > 0) {
+      --topic.dropped;
+    } else {
+      topic.body += topic.closers.back();
+      topic.closers.pop_back();
+    }
+  }
 
   void Next() {
     switch (xml_.readNext()) {
-      case QXmlStreamReader::StartDocument:
-        // The bytes are UTF-8, whatever the declaration says.
-        if (!xml_.documentEncoding().isEmpty() && xml_.documentEncoding().compare(u"UTF-8", Qt::CaseInsensitive) != 0) {
+      case QXmlStreamReader::StartDocument:  // the bytes are UTF-8, whatever it declares
+        if (!xml_.documentEncoding().isEmpty() && xml_.documentEncoding().compare(u"UTF-8", Qt::CaseInsensitive)) {
           throw TMalformed{};
         }
         break;
-      case QXmlStreamReader::DTD:
-        // No declaration is known: a DOCTYPE with an internal subset is
-        // malformed at the line where it starts.
+      case QXmlStreamReader::DTD:  // no declaration is known: malformed where it starts
         if (xml_.text().contains(u'[')) throw TMalformed{xml_.lineNumber() - xml_.text().count(u'\n')};
         break;
-      // An entity that an outside DTD might declare (that DTD is never read).
-      case QXmlStreamReader::EntityReference: throw TMalformed{};
+      case QXmlStreamReader::EntityReference: throw TMalformed{};  // of an outside DTD, never read
       case QXmlStreamReader::StartElement: Start(); break;
       case QXmlStreamReader::EndElement: End(); break;
       case QXmlStreamReader::Characters: Text(xml_.text()); break;
@@ -153,9 +117,8 @@ class THelpFileReader {
     const QXmlStreamAttributes attributes = xml_.attributes();
     if (open_.empty() && element != u"html") throw TMalformed{};
     // The default namespace may be XHTML's, and no other.
-    if (attributes.hasAttribute(QLatin1StringView("xmlns")) && attributes.value(QLatin1StringView("xmlns")) != u"http://www.w3.org/1999/xhtml") {
-      throw TMalformed{};
-    }
+    const QStringView space = attributes.value(QLatin1StringView("xmlns"));
+    if (!space.isEmpty() && space != u"http://www.w3.org/1999/xhtml") throw TMalformed{};
     const TRole parent = open_.empty() ? TRole::kOther : open_.back();
     open_.push_back(element == u"head"                                           ? TRole::kHead
                     : element == u"title" && parent == TRole::kHead && !topic_ ? TRole::kCaption
@@ -171,7 +134,7 @@ class THelpFileReader {
       if (element != u"h1") throw TMalformed{};
       topic_->stage = TStage::kInTitle;
     } else if (topic_ && topic_->stage == TStage::kBody) {
-      topic_->body.Start(element, attributes);
+      StartShown(*topic_, element, attributes);
     }
   }
 
@@ -179,14 +142,14 @@ class THelpFileReader {
     if (open_.back() == TRole::kCaption) file_.caption_ = file_.caption_.simplified();
     if (topic_ && open_.size() == topic_->depth) {
       if (topic_->stage != TStage::kBody) throw TMalformed{};
-      file_.topics_.insert(topic_->context, {std::move(topic_->title), topic_->body.Take()});
+      file_.topics_.insert(topic_->context, {std::move(topic_->title), std::move(topic_->body)});
       topic_.reset();
     } else if (topic_ && topic_->stage == TStage::kInTitle && open_.size() == topic_->depth + 1) {
       topic_->title = topic_->title.simplified();
       if (topic_->title.isEmpty()) throw TMalformed{};
       topic_->stage = TStage::kBody;
     } else if (topic_ && topic_->stage == TStage::kBody) {
-      topic_->body.End();
+      EndShown(*topic_);
     }
     open_.pop_back();
   }
@@ -199,7 +162,7 @@ class THelpFileReader {
     } else if (topic_->stage == TStage::kInTitle) {
       topic_->title += text;
     } else {
-      topic_->body.Text(text);
+      if (topic_->dropped == 0) topic_->body += text.toString().toHtmlEscaped();
     }
   }
 
@@ -218,10 +181,9 @@ THelpFile THelpFile::Parse(const QByteArray& content, const QString& name) {
 }
 
 THelpFile THelpFile::Load(const QString& path, const QString& name) {
-  const QFileInfo info(path);
-  if (!info.exists()) throw EHelpError(message::FileNotFound(name));
+  if (!QFileInfo::exists(path)) throw EHelpError(message::FileNotFound(name));
   // A device or a pipe could be read without end.
-  if (!info.isFile()) throw EHelpError(message::NotRegular(name));
+  if (!QFileInfo(path).isFile()) throw EHelpError(message::NotRegular(name));
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     throw EHelpError(file.error() == QFileDevice::PermissionsError ? message::AccessDenied(name)

@@ -8,10 +8,7 @@
 // no script, image, style sheet or outside link, nothing of the file itself.
 #pragma once
 
-#include <QByteArray>
 #include <QHash>
-#include <QString>
-#include <QtGlobal>
 #include <optional>
 
 #include "help_messages.h"
@@ -25,12 +22,10 @@ struct THelpTopic {
 
 class THelpFile {
  public:
-  // Parses the bytes of a help file; name is the file's name for the
-  // messages. Throws EHelpError when the bytes are not UTF-8 or the file is
-  // malformed.
+  // Parses the bytes of a help file, named name in the messages. Throws
+  // EHelpError when they are not UTF-8 or the file is malformed.
   static THelpFile Parse(const QByteArray& content, const QString& name);
-  // Reads a regular file and parses it. Throws EHelpError, whose message
-  // says why the file cannot be shown.
+  // Reads a regular file and parses it; EHelpError says why it cannot.
   static THelpFile Load(const QString& path, const QString& name);
 
   // The file's <head><title>, blanks simplified, or empty.

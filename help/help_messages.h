@@ -2,9 +2,8 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// What the viewer says, and the one syntax of the numbers it reads: its
-// context argument, the requests that another viewer hands it, the
-// contexts of its files.
+// What the viewer says, and the one syntax of the numbers it reads (its
+// context argument, the requests it is handed, the contexts of its files).
 #pragma once
 
 #include <QString>
@@ -36,9 +35,7 @@ namespace message {
 inline QString About(const QString& file, const char* text) {
   return QStringLiteral("Le fichier d'aide « %1 » %2").arg(file, QString::fromUtf8(text));
 }
-inline QString FileNotFound(const QString& f) {
-  return About(f, "est introuvable dans les dossiers de données de Tessolo.");
-}
+inline QString FileNotFound(const QString& f) { return About(f, "est introuvable dans les dossiers de données de Tessolo."); }
 inline QString NotAFileName(const QString& f) {
   return About(f, "n'est pas un nom de fichier : l'aide affiche le fichier installé avec Tessolo, donné par son "
                   "seul nom, sans dossier.");

@@ -92,8 +92,8 @@ QString FindHelpFile(const QString& name, const QString& programDir) {
     folders << data + QStringLiteral("/tessolo");
   }
   for (const QString& folder : folders) {
-    // A folder of that name is passed over; a file that is there but
-    // cannot be read is taken, and reading it says why.
+    // A folder of that name is passed over; a file that cannot be read is
+    // taken, and reading it says why.
     const QFileInfo candidate(QFileInfo(QDir(folder), name).canonicalFilePath());
     if (candidate.exists() && !candidate.isDir()) return candidate.filePath();
   }
@@ -123,12 +123,8 @@ QString MessageOf(std::exception_ptr failure) {
 THelpPage TopicPage(std::shared_ptr<const THelpFile> file, quint32 context) {
   try {
     const THelpTopic& topic = file->Topic(context);
-    return {.caption = file->Caption().isEmpty() ? QStringLiteral("Aide") : file->Caption(),
-            .title = topic.title,
-            .body = topic.body,
-            .isTopic = true,
-            .file = std::move(file),
-            .context = context};
+    const QString caption = file->Caption().isEmpty() ? QStringLiteral("Aide") : file->Caption();
+    return {caption, topic.title, topic.body, true, {}, std::move(file), context};
   } catch (...) {
     THelpPage page = MessagePage(MessageOf(std::current_exception()));
     page.context = context;
@@ -137,10 +133,8 @@ THelpPage TopicPage(std::shared_ptr<const THelpFile> file, quint32 context) {
 }
 
 THelpPage MessagePage(const QString& message) {
-  return {.caption = QStringLiteral("Aide"),
-          .title = QStringLiteral("Aide indisponible"),
-          .body = QStringLiteral("<p>%1</p>").arg(message.toHtmlEscaped()),
-          .message = message};
+  return {QStringLiteral("Aide"), QStringLiteral("Aide indisponible"),
+          QStringLiteral("<p>%1</p>").arg(message.toHtmlEscaped()), false, message};
 }
 
 }  // namespace tessolo::help

@@ -12,13 +12,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QSize>
-#include <QSizeF>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextObjectInterface>
 #include <QVBoxLayout>
-#include <exception>
 #include <utility>
 
 #include "tessolo/qt_support.h"
@@ -27,10 +24,9 @@ namespace tessolo::help {
 
 namespace {
 
-// A document that loads no resource. The default one asks the browser's
-// loadResource, which reads local files: this one answers nothing, and the
-// browser is never asked.
-class SealedDocument : public QTextDocument {
+// A document that loads no resource; the default asks the browser's
+// loadResource, which reads local files.
+class TSealedDocument : public QTextDocument {
  public:
   using QTextDocument::QTextDocument;
 
@@ -38,9 +34,9 @@ class SealedDocument : public QTextDocument {
   QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 
-// Takes the place of the layout's image handler, which reads an image
-// file by its name when the document gives no image.
-class NoImage : public QObject, public QTextObjectInterface {
+// In place of the layout's image handler, which reads an image file by its
+// name when the document gives none.
+class TNoImage : public QObject, public QTextObjectInterface {
   Q_OBJECT
   Q_INTERFACES(QTextObjectInterface)
 
@@ -52,15 +48,13 @@ class NoImage : public QObject, public QTextObjectInterface {
 
 // The viewer's own look for topics; the file cannot bring styles of its own.
 constexpr char kTopicStyle[] =
-    "h1 { font-size: x-large; } h2 { margin-top: 12px; }"
-    "td, th { padding: 2px 12px 2px 0px; }"
-    "pre { margin-left: 16px; }";
+    "h2 { margin-top: 12px; } td, th { padding: 2px 12px 2px 0px; } pre { margin-left: 16px; }";
 
 }  // namespace
 
 THelpBrowser::THelpBrowser(QWidget* parent) : QTextBrowser(parent) {
-  auto* document = new SealedDocument(this);
-  document->documentLayout()->registerHandler(QTextFormat::ImageObject, new NoImage(document));
+  auto* document = new TSealedDocument(this);
+  document->documentLayout()->registerHandler(QTextFormat::ImageObject, new TNoImage(document));
   document->setDefaultStyleSheet(QString::fromLatin1(kTopicStyle));
   setDocument(document);
   setOpenLinks(false);
@@ -69,10 +63,7 @@ THelpBrowser::THelpBrowser(QWidget* parent) : QTextBrowser(parent) {
 }
 
 void THelpBrowser::keyPressEvent(QKeyEvent* event) {
-  if (!event->matches(QKeySequence::MoveToEndOfDocument)) {
-    QTextBrowser::keyPressEvent(event);
-    return;
-  }
+  if (!event->matches(QKeySequence::MoveToEndOfDocument)) return QTextBrowser::keyPressEvent(event);
   // In one move, which a screen reader takes as one.
   QTextCursor last = textCursor();
   last.movePosition(QTextCursor::End);

@@ -7,7 +7,6 @@
 // closes it.
 #pragma once
 
-#include <QString>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWidget>
@@ -16,13 +15,11 @@
 
 namespace tessolo::help {
 
-// Rich text that never reaches outside itself: its document refuses every
-// resource (images, style sheets, whatever the text names; the browser's
-// own loadResource is never asked), images are drawn as nothing, and links
-// are reported, not opened. The caret moves through the text as in an
-// editor (Up and Down by line, Ctrl+Home and Ctrl+End to its ends), Tab
-// and Shift+Tab go from link to link, Enter follows the one chosen: what
-// a screen reader says follows the caret.
+// Rich text that never reaches outside itself: its document loads no
+// resource, images are drawn as nothing, and links are reported, not
+// opened. A caret moves through the text (Up and Down by line, Ctrl+Home
+// and Ctrl+End to the ends), Tab goes from link to link, Enter follows the
+// one chosen: a screen reader says what the caret reaches.
 class THelpBrowser : public QTextBrowser {
   Q_OBJECT
 
@@ -30,11 +27,11 @@ class THelpBrowser : public QTextBrowser {
   explicit THelpBrowser(QWidget* parent = nullptr);
 
  protected:
-  // Ctrl+End puts the caret at the start of the last line, not past its
-  // end, where a screen reader finds no line to say.
+  // Ctrl+End to the start of the last line: past its end a screen reader
+  // finds no line to say.
   void keyPressEvent(QKeyEvent* event) override;
-  // Tab and Shift+Tab select the next or previous link, and tell the
-  // accessibility bus, which Qt's browser leaves unaware of it.
+  // Tells the accessibility bus of the link that Tab selects, which Qt's
+  // browser leaves unaware of it.
   bool focusNextPrevChild(bool next) override;
 };
 
@@ -47,16 +44,13 @@ class THelpWindow : public QWidget {
   // Shows a page, the caret at the start of its title.
   void ShowPage(THelpPage page);
   const THelpPage& Page() const noexcept { return page_; }
-  // Shows a page that another viewer handed over, the window restored,
-  // raised and activated as far as the window system lets it. The page of
-  // the context already shown is not laid out again: the text only goes
-  // back to its start.
+  // Shows a page that another viewer handed over, the window raised and
+  // activated as far as the window system lets it; the topic already shown
+  // is not laid out again.
   void Present(THelpPage page);
 
  private:
-  // The caret and the view to the start of the text.
-  void ToStart();
-  // A link to another topic of the same file shows that topic.
+  void ToStart();  // the caret and the view to the start of the text
   void FollowLink(const QUrl& link);
 
   THelpPage page_;

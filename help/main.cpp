@@ -3,16 +3,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // tessolo-help FILE CONTEXT: one topic of an installed help file, in a
-// window that outlives the program that asked, or handed to the viewer that
-// already shows the file; its exit codes are RunCommandLine's.
+// window of its own or handed to the viewer that already shows the file.
 #include <QApplication>
 #include <QFileInfo>
-#include <QStringList>
 #include <QSocketNotifier>
-#include <exception>
 #include <memory>
-#include <utility>
-#include <variant>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -28,26 +23,19 @@ namespace tessolo::help {
 namespace {
 
 // Once the viewer knows what it shows, SIGTERM and SIGINT end its event
-// loop, and the viewer with the exit code of what it showed: the handler
-// only writes to a pipe that the loop reads. Before, while it hands its
-// request over say, they end it as if it had no handler.
+// loop with the exit code of what it showed: the handler only writes to a
+// pipe that the loop reads. Before (handing its request over, say), they
+// end it as if it had no handler.
 int quitPipe[2] = {-1, -1};
-
-void OnQuitSignal(int) {
-  const char byte = 'q';
-  [[maybe_unused]] const ssize_t written = ::write(quitPipe[1], &byte, 1);
-}
 
 void QuitOnSignals(QObject& owner, int code) {
   if (::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &owner);
   QObject::connect(notifier, &QSocketNotifier::activated, &owner, [code] { QCoreApplication::exit(code); });
   struct sigaction action = {};
-  action.sa_handler = OnQuitSignal;
-  sigemptyset(&action.sa_mask);
+  action.sa_handler = [](int) { [[maybe_unused]] const ssize_t written = ::write(quitPipe[1], "q", 1); };
   action.sa_flags = SA_RESTART;
-  ::sigaction(SIGTERM, &action, nullptr);
-  ::sigaction(SIGINT, &action, nullptr);
+  for (const int signal : {SIGTERM, SIGINT}) ::sigaction(signal, &action, nullptr);
 }
 
 int Run(int argc, char* argv[]) {
@@ -58,10 +46,9 @@ int Run(int argc, char* argv[]) {
   if (const int* code = std::get_if<int>(&asked)) return *code;
   const THelpRequest& request = std::get<THelpRequest>(asked);
 
-  // Qt's fatal message at start-up (no display) is reported in French and
-  // ends the viewer with code 1; Qt's English notes are held back till then.
-  // The application exists before any socket: the hand-over needs its
-  // event dispatcher.
+  // Qt's fatal message at start-up (no display) is reported in French, with
+  // code 1; Qt's English notes are held back till then. The hand-over needs
+  // the application's event dispatcher.
   qtsupport::BeginStartup([] { Report(message::NoDisplay()); }, qtsupport::TStartupNotes::kHoldBack);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};

@@ -10,7 +10,6 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -21,12 +20,8 @@
 
 namespace tessolo::help {
 
-namespace {
-
 // "4294967295\n": the longest request.
 constexpr qint64 kMaxRequest = 11;
-
-}  // namespace
 
 std::unique_ptr<TViewerChannel> TViewerChannel::Of(const QString& file) {
   // The user's own folder, mode 0700, or nothing.
@@ -50,8 +45,7 @@ TViewerChannel::TViewerChannel(QString path) : path_(std::move(path)), lock_(pat
 }
 
 TViewerChannel::~TViewerChannel() {
-  // The socket's file goes before the lock.
-  server_.close();
+  server_.close();  // its file goes before the lock
   lock_.unlock();
 }
 
@@ -77,7 +71,7 @@ TViewerChannel::TClaim TViewerChannel::ClaimOrHandOver(quint32 context) {
   }
 }
 
-bool TViewerChannel::Serve(TAnswer answer) {
+bool TViewerChannel::Serve(std::function<bool(quint32 context)> answer) {
   answer_ = std::move(answer);
   // The lock is this viewer's: a socket there is a former viewer's.
   QLocalServer::removeServer(path_);
@@ -104,16 +98,10 @@ void TViewerChannel::ShowLatest() {
 void TViewerChannel::Answer(QLocalSocket& client) {
   // Called from Qt's event dispatch: nothing may leave it as an exception.
   try {
-    if (!client.canReadLine()) {
-      if (client.bytesAvailable() > kMaxRequest) client.abort();
-      return;
-    }
-    const QByteArray line = client.readLine();
-    const auto context = DecimalNumber<quint32>(QString::fromLatin1(line.chopped(1)));
-    if (line.size() > kMaxRequest || !context) {
-      client.abort();
-      return;
-    }
+    if (!client.canReadLine() && client.bytesAvailable() <= kMaxRequest) return;
+    const QByteArray line = client.readLine(kMaxRequest + 1);
+    const auto context = DecimalNumber<quint32>(QString::fromLatin1(line.chopped(line.endsWith('\n') ? 1 : 0)));
+    if (!line.endsWith('\n') || !context) return client.abort();
     client.write(answer_(*context) ? "1" : "0");
     client.disconnectFromServer();
     // Shown once the loop is back: a later request takes its place.

@@ -12,9 +12,7 @@
 
 #include <QLocalServer>
 #include <QLockFile>
-#include <QObject>
 #include <QString>
-#include <QtGlobal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,7 +24,7 @@ class TViewerChannel : public QObject {
 
  public:
   // The channel of a help file, given by its resolved path; nothing
-  // without a runtime folder, and each request then has a viewer of its own.
+  // without a runtime folder.
   static std::unique_ptr<TViewerChannel> Of(const QString& file);
   ~TViewerChannel() override;
 
@@ -37,20 +35,17 @@ class TViewerChannel : public QObject {
     kAlone,         // no channel: its lock cannot be taken
     kUnanswered,    // its holder does not answer
   };
-  // Claims the channel, or hands the context to the viewer that holds it.
-  // That viewer may still be starting, or be stopped: it is asked again for
-  // at most kHandOverMs, after which this one shows the topic alone.
+  // Claims the channel, or hands the context to the viewer that holds it,
+  // which may still be starting or be stopped: it is asked again for at
+  // most kHandOverMs.
   TClaim ClaimOrHandOver(quint32 context);
   static constexpr int kHandOverMs = 3000;
 
   // Serves the claimed channel on this thread's event loop: each request
   // gets answer(context) at once; Requested follows once the loop is back,
   // for the latest of the requests that came meanwhile alone. Gives false,
-  // the channel released, when it cannot listen (the socket's path too
-  // long, say).
-  using TAnswer = std::function<bool(quint32 context)>;
-  bool Serve(TAnswer answer);
-
+  // the channel released, when it cannot listen.
+  bool Serve(std::function<bool(quint32 context)> answer);
   const QString& SocketPath() const noexcept { return path_; }
 
  signals:
@@ -64,7 +59,7 @@ class TViewerChannel : public QObject {
   QString path_;
   QLockFile lock_;
   QLocalServer server_;
-  TAnswer answer_;
+  std::function<bool(quint32)> answer_;
   std::optional<quint32> pending_;  // the latest request not yet shown
 };
 

@@ -7,10 +7,8 @@
 //
 //     tessolo-help FILE CONTEXT
 //
-// FILE is the bare name of a help file installed with Tessolo, CONTEXT the
-// number of its topic, in decimal. A client starts the viewer detached and
-// never talks to it: a viewer that finds another showing the file hands the
-// request over itself.
+// FILE is the bare name of an installed help file, CONTEXT the number of its
+// topic. A client starts the viewer detached and never talks to it.
 #pragma once
 
 #include <string_view>
