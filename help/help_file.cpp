@@ -27,8 +27,7 @@ bool IsShown(QStringView name) {
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
-// A fault that makes the file malformed, at the given line or, without
-// one, at the reader's.
+// Makes the file malformed, at that line or, without one, at the reader's.
 struct TMalformed {
   std::optional<qint64> line;
 };
@@ -181,9 +180,9 @@ THelpFile THelpFile::Parse(const QByteArray& content, const QString& name) {
 }
 
 THelpFile THelpFile::Load(const QString& path, const QString& name) {
-  if (!QFileInfo::exists(path)) throw EHelpError(message::FileNotFound(name));
   // A device or a pipe could be read without end.
-  if (!QFileInfo(path).isFile()) throw EHelpError(message::NotRegular(name));
+  const QFileInfo info(path);
+  if (!info.isFile()) throw EHelpError(info.exists() ? message::NotRegular(name) : message::FileNotFound(name));
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     throw EHelpError(file.error() == QFileDevice::PermissionsError ? message::AccessDenied(name)

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <cstdio>
 #include <utility>
 
 #include "tessolo/command_line.h"

@@ -2,8 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// What the viewer is asked to show: its command line, the help file it
-// names, and the page that answers it.
+// What the viewer is asked to show, the help file named, the page shown.
 #pragma once
 
 #include <QStringList>
@@ -13,7 +12,6 @@
 #include <variant>
 
 #include "help_file.h"
-#include "help_messages.h"
 
 namespace tessolo::help {
 
@@ -44,8 +42,8 @@ QString FindHelpFile(const QString& name, const QString& programDir);
 // EHelpError's, every character kept), or the viewer's words for any other.
 QString MessageOf(std::exception_ptr failure);
 
-// Writes a message of the viewer on stderr, after the viewer's name, its
-// control characters shown (a file name as it was given may hold any).
+// Writes a message on stderr after the viewer's name, control characters
+// shown (a file name as given may hold any).
 void Report(const QString& message);
 
 // What the window shows: a topic, or the viewer's message in its place.

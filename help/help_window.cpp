@@ -4,7 +4,6 @@
 
 #include "help_window.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,7 +13,6 @@
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextObjectInterface>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -24,28 +22,6 @@ namespace tessolo::help {
 
 namespace {
 
-// A document that loads no resource; the default asks the browser's
-// loadResource, which reads local files.
-class TSealedDocument : public QTextDocument {
- public:
-  using QTextDocument::QTextDocument;
-
- protected:
-  QVariant loadResource(int, const QUrl&) override { return {}; }
-};
-
-// In place of the layout's image handler, which reads an image file by its
-// name when the document gives none.
-class TNoImage : public QObject, public QTextObjectInterface {
-  Q_OBJECT
-  Q_INTERFACES(QTextObjectInterface)
-
- public:
-  using QObject::QObject;
-  QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return {0, 0}; }
-  void drawObject(QPainter*, const QRectF&, QTextDocument*, int, const QTextFormat&) override {}
-};
-
 // The viewer's own look for topics; the file cannot bring styles of its own.
 constexpr char kTopicStyle[] =
     "h2 { margin-top: 12px; } td, th { padding: 2px 12px 2px 0px; } pre { margin-left: 16px; }";
@@ -53,10 +29,7 @@ constexpr char kTopicStyle[] =
 }  // namespace
 
 THelpBrowser::THelpBrowser(QWidget* parent) : QTextBrowser(parent) {
-  auto* document = new TSealedDocument(this);
-  document->documentLayout()->registerHandler(QTextFormat::ImageObject, new TNoImage(document));
-  document->setDefaultStyleSheet(QString::fromLatin1(kTopicStyle));
-  setDocument(document);
+  document()->setDefaultStyleSheet(QString::fromLatin1(kTopicStyle));
   setOpenLinks(false);
   setWordWrapMode(QTextOption::WordWrap);
   setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
@@ -114,22 +87,14 @@ void THelpWindow::ShowPage(THelpPage page) {
   setWindowTitle(page_.caption);
   // The title is the text's first line, where the caret starts.
   text_->setHtml(QStringLiteral("<h1>%1</h1>").arg(page_.title.toHtmlEscaped()) + page_.body.trimmed());
-  ToStart();
-  text_->setFocus();
-}
-
-void THelpWindow::ToStart() {
   text_->moveCursor(QTextCursor::Start);
   // The caret in view is not enough: the title's margin above it too.
   text_->verticalScrollBar()->setValue(0);
+  text_->setFocus();
 }
 
 void THelpWindow::Present(THelpPage page) {
-  if (page.context && page.context == page_.context && page.file == page_.file) {
-    ToStart();
-  } else {
-    ShowPage(std::move(page));
-  }
+  ShowPage(std::move(page));
   setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();
@@ -149,4 +114,3 @@ void THelpWindow::FollowLink(const QUrl& link) {
 
 }  // namespace tessolo::help
 
-#include "help_window.moc"

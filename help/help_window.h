@@ -2,9 +2,8 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The viewer's window: a topic, its title first, in a browser that loads
-// nothing at all and takes the keyboard with a caret, and a button that
-// closes it.
+// The viewer's window: a topic, its title first, in a browser that takes
+// the keyboard with a caret, and a button that closes it.
 #pragma once
 
 #include <QTextBrowser>
@@ -15,11 +14,9 @@
 
 namespace tessolo::help {
 
-// Rich text that never reaches outside itself: its document loads no
-// resource, images are drawn as nothing, and links are reported, not
-// opened. A caret moves through the text (Up and Down by line, Ctrl+Home
-// and Ctrl+End to the ends), Tab goes from link to link, Enter follows the
-// one chosen: a screen reader says what the caret reaches.
+// The reader's rich text, links reported, not opened. A caret moves through
+// it (Up, Down, Ctrl+Home, Ctrl+End), Tab from link to link, Enter follows
+// the one chosen: a screen reader says what the caret reaches.
 class THelpBrowser : public QTextBrowser {
   Q_OBJECT
 
@@ -45,12 +42,10 @@ class THelpWindow : public QWidget {
   void ShowPage(THelpPage page);
   const THelpPage& Page() const noexcept { return page_; }
   // Shows a page that another viewer handed over, the window raised and
-  // activated as far as the window system lets it; the topic already shown
-  // is not laid out again.
+  // activated as far as the window system lets it.
   void Present(THelpPage page);
 
  private:
-  void ToStart();  // the caret and the view to the start of the text
   void FollowLink(const QUrl& link);
 
   THelpPage page_;

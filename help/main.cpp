@@ -22,10 +22,9 @@
 namespace tessolo::help {
 namespace {
 
-// Once the viewer knows what it shows, SIGTERM and SIGINT end its event
-// loop with the exit code of what it showed: the handler only writes to a
-// pipe that the loop reads. Before (handing its request over, say), they
-// end it as if it had no handler.
+// Once the viewer knows what it shows, SIGTERM and SIGINT end its loop with
+// the exit code of what it showed (the handler writes to a pipe the loop
+// reads); before, they end it as if it had no handler.
 int quitPipe[2] = {-1, -1};
 
 void QuitOnSignals(QObject& owner, int code) {
@@ -39,7 +38,7 @@ void QuitOnSignals(QObject& owner, int code) {
 }
 
 int Run(int argc, char* argv[]) {
-  // Qt sees the program's name only: no argument is taken for a Qt option.
+  // Qt sees the program's name alone: no argument is a Qt option.
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const std::variant<THelpRequest, int> asked = RunCommandLine(arguments, stdout, stderr);
@@ -54,18 +53,21 @@ int Run(int argc, char* argv[]) {
   char* qtArgv[] = {argv[0], nullptr};
   QApplication application(qtArgc, qtArgv);
   qtsupport::EndStartup();
-  // The class and application id that the viewer's desktop entry names.
+  // The class and application id that its desktop entry names.
   QApplication::setApplicationName(QString::fromLatin1(kHelpViewerName.data(), kHelpViewerName.size()));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kHelpViewerDesktopId.data(), kHelpViewerDesktopId.size()));
 
   // A request that cannot be served gets the page that says why.
-  QString path;
-  QString failure;
-  try {
-    path = FindHelpFile(request.file, QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
-  } catch (...) {
-    failure = MessageOf(std::current_exception());
-  }
+  QString path, failure;
+  std::shared_ptr<const THelpFile> file;
+  const auto failed = [&](auto&& work) {
+    try {
+      work();
+    } catch (...) {
+      failure = MessageOf(std::current_exception());
+    }
+  };
+  failed([&] { path = FindHelpFile(request.file, QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()); });
   std::unique_ptr<TViewerChannel> channel = path.isEmpty() ? nullptr : TViewerChannel::Of(path);
   if (channel) {
     switch (channel->ClaimOrHandOver(request.context)) {
@@ -79,14 +81,7 @@ int Run(int argc, char* argv[]) {
   qtsupport::InstallFrenchQtTexts(application);
 
   // The file is read once; every request is answered from what was read.
-  std::shared_ptr<const THelpFile> file;
-  if (failure.isEmpty()) {
-    try {
-      file = std::make_shared<const THelpFile>(THelpFile::Load(path, request.file));
-    } catch (...) {
-      failure = MessageOf(std::current_exception());
-    }
-  }
+  if (failure.isEmpty()) failed([&] { file = std::make_shared<const THelpFile>(THelpFile::Load(path, request.file)); });
   const auto pageOf = [file, failure](quint32 context) {
     return file ? TopicPage(file, context) : MessagePage(failure);
   };

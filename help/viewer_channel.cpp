@@ -15,7 +15,6 @@
 
 #include <poll.h>
 
-#include "help_messages.h"
 #include "help_request.h"
 
 namespace tessolo::help {
@@ -81,14 +80,13 @@ bool TViewerChannel::Serve(std::function<bool(quint32 context)> answer) {
 }
 
 void TViewerChannel::ShowLatest() {
-  // The requests that came while the loop was held up (a topic laid out)
-  // are taken first, one pass of the loop each: while a client waits to be
-  // accepted or has bytes unread, this comes back after it.
-  std::vector<pollfd> waiting = {{static_cast<int>(server_.socketDescriptor()), POLLIN, 0}};
+  // While a client waits to be accepted or has bytes unread (the loop was
+  // held up by a layout, say), its request is taken first: this comes after.
+  std::vector<pollfd> ready = {{static_cast<int>(server_.socketDescriptor()), POLLIN, 0}};
   for (const QLocalSocket* client : server_.findChildren<QLocalSocket*>()) {
-    if (client->state() == QLocalSocket::ConnectedState) waiting.push_back({static_cast<int>(client->socketDescriptor()), POLLIN, 0});
+    if (client->state() == QLocalSocket::ConnectedState) ready.push_back({int(client->socketDescriptor()), POLLIN, 0});
   }
-  if (::poll(waiting.data(), waiting.size(), 0) > 0) {
+  if (::poll(ready.data(), ready.size(), 0) > 0) {
     QMetaObject::invokeMethod(this, &TViewerChannel::ShowLatest, Qt::QueuedConnection);
   } else if (pending_) {
     emit Requested(*std::exchange(pending_, std::nullopt));

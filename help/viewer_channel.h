@@ -2,17 +2,15 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// One viewer per help file and user: the first viewer of a file holds a
-// lock (QLockFile) and listens on a local socket (QLocalServer) in the
-// user's runtime folder, both named after the file's resolved path; the
-// next ones hand it their context and end. A request is the context in
-// decimal and a line break; the answer "1" when the topic is shown, "0"
+// One viewer per help file and user: the first holds a lock (QLockFile) and
+// listens on a local socket (QLocalServer) in the user's runtime folder,
+// named after the file's resolved path; the next ones hand it their context
+// in decimal and a line break, and get "1" when the topic is shown, "0"
 // when the viewer's message takes its place.
 #pragma once
 
 #include <QLocalServer>
 #include <QLockFile>
-#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,8 +21,7 @@ class TViewerChannel : public QObject {
   Q_OBJECT
 
  public:
-  // The channel of a help file, given by its resolved path; nothing
-  // without a runtime folder.
+  // The channel of a help file, by its resolved path; none without a runtime folder.
   static std::unique_ptr<TViewerChannel> Of(const QString& file);
   ~TViewerChannel() override;
 
@@ -35,16 +32,14 @@ class TViewerChannel : public QObject {
     kAlone,         // no channel: its lock cannot be taken
     kUnanswered,    // its holder does not answer
   };
-  // Claims the channel, or hands the context to the viewer that holds it,
-  // which may still be starting or be stopped: it is asked again for at
-  // most kHandOverMs.
+  // Claims the channel, or hands the context to the viewer that holds it
+  // (asked again for at most kHandOverMs: it may be starting, or stopped).
   TClaim ClaimOrHandOver(quint32 context);
   static constexpr int kHandOverMs = 3000;
 
   // Serves the claimed channel on this thread's event loop: each request
-  // gets answer(context) at once; Requested follows once the loop is back,
-  // for the latest of the requests that came meanwhile alone. Gives false,
-  // the channel released, when it cannot listen.
+  // gets answer(context) at once, Requested once the loop is back, for the
+  // latest of those that came meanwhile. False, released, if it cannot listen.
   bool Serve(std::function<bool(quint32 context)> answer);
   const QString& SocketPath() const noexcept { return path_; }
 

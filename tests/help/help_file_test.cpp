@@ -324,7 +324,8 @@ class THelpFileTest : public QObject {
              message::Malformed(QStringLiteral("x.hlp"), line));
   }
 
-  // The hostile file that once took minutes and gigabytes: refused at once.
+  // An entity that would bring markup by the thousand with each reference:
+  // refused where its declaration stands.
   void EntityExpansionRefused() {
     const QByteArray content = "<!DOCTYPE html [\n<!ENTITY a \"" + QByteArray("<b>x</b>").repeated(500) +
                                "\">\n]>\n<html><body>" + Topic(1, "T", "<p>" + QString("&a;").repeated(10000) + "</p>").toUtf8() +

@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The viewer's window on the offscreen platform: what it shows, how it
-// closes, the links between topics, and the resources that neither a help
-// file nor the browser itself ever loads.
+// closes, the links between topics, the keys that read it, and the
+// resources that a help file never has loaded.
 #include <QDir>
 #include <QImage>
 #include <QMenu>
@@ -195,47 +195,6 @@ class HelpWindowTest : public QObject {
     QCOMPARE(RedPixels(window), 0);
   }
 
-  // The browser itself, given rich text that names outside resources, loads
-  // none of them; a plain browser shows each, so each row can fail.
-  void BrowserLoadsNothing_data() {
-    QTest::addColumn<QString>("html");
-    QTest::newRow("image by path") << QStringLiteral("<img src=\"DIR/red.png\">");
-    QTest::newRow("image by URL") << QStringLiteral("<img src=\"file://DIR/red.png\">");
-    QTest::newRow("image by relative name") << QStringLiteral("<img src=\"red.png\">");
-    QTest::newRow("image with a size") << QStringLiteral("<img src=\"DIR/red.png\" width=\"80\" height=\"80\">");
-    QTest::newRow("linked style sheet")
-        << QStringLiteral(
-               "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"file://DIR/red.css\"></head><body><p>x</p></body></html>");
-    QTest::newRow("linked style sheet by relative name")
-        << QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"red.css\"></head><body><p>x</p></body></html>");
-    QTest::newRow("imported style sheet") << QStringLiteral("<style>@import url(DIR/red.css);</style><p>x</p>");
-    QTest::newRow("page background") << QStringLiteral("<body background=\"DIR/red.png\"><p>x</p></body>");
-    QTest::newRow("table background")
-        << QStringLiteral("<table background=\"DIR/red.png\" width=\"300\" height=\"200\"><tr><td>x</td></tr></table>");
-    QTest::newRow("cell background image")
-        << QStringLiteral(
-               "<table><tr><td style=\"background-image: url(DIR/red.png)\" width=\"300\" height=\"200\">x</td>"
-               "</tr></table>");
-  }
-  void BrowserLoadsNothing() {
-    QFETCH(QString, html);
-    RedResources red;
-    QVERIFY(red.Ok());
-    QVERIFY(QDir::setCurrent(red.Path()));
-    html = red.Fill(html);
-
-    QTextBrowser plain;
-    THelpBrowser sealed;
-    for (QTextBrowser* browser : {&plain, static_cast<QTextBrowser*>(&sealed)}) {
-      browser->resize(400, 400);
-      browser->setHtml(html);
-      browser->show();
-      QVERIFY(QTest::qWaitForWindowExposed(browser));
-    }
-    QVERIFY2(RedPixels(plain) > 0, "the fixture shows nothing even when loaded");
-    QCOMPARE(RedPixels(sealed), 0);
-  }
-
   // Qt's own texts in the window are French: the text's context menu.
   void QtTextsInFrench() {
     QVERIFY2(tessolo::qtsupport::InstallFrenchQtTexts(*QCoreApplication::instance()),
@@ -291,20 +250,16 @@ class HelpWindowTest : public QObject {
     QCOMPARE(scroll.value(), 0);
   }
 
-  // Asked again for the topic it shows, the window does not lay it out
-  // again: the caret goes back to its start. Another topic, or a link
-  // followed meanwhile, is shown anew.
+  // Asked again for the topic it shows, the window shows it from its
+  // start; so it does another topic, or a message.
   void TopicShownAgain() {
     const auto file = ShippedFile();
     THelpWindow window(TopicPage(file, 1));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     THelpBrowser& text = *TextOf(window);
-    const QTextDocument* laidOut = text.document();
-    const int revision = laidOut->revision();
     text.moveCursor(QTextCursor::End);
     window.Present(TopicPage(file, 1));
-    QCOMPARE(laidOut->revision(), revision);
     QCOMPARE(text.textCursor().position(), 0);
     window.Present(TopicPage(file, 99));
     QCOMPARE(TitleOf(window), QStringLiteral("Aide indisponible"));

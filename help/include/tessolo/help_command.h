@@ -15,8 +15,7 @@
 
 namespace tessolo {
 
-// The viewer's program name: its binary, the prefix of its messages and
-// its windows' class.
+// The viewer's binary, the prefix of its messages and its windows' class.
 inline constexpr std::string_view kHelpViewerName = "tessolo-help";
 // Its desktop entry, without ".desktop": its windows' application id.
 inline constexpr std::string_view kHelpViewerDesktopId = "org.tessolo.Tessolo.Help";
