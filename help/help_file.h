@@ -3,79 +3,100 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The help file: well-formed XHTML in UTF-8, one <section id="context-N">
-// per topic, its <h1> title first. The reader keeps a fixed set of
-// formatting elements in a fixed structure (rows in tables, cells in rows,
-// items in lists), within bounds that keep the layout quick, and gives the
-// browser a canonical rich text of what it accepted: no script, image,
-// style sheet or outside link, nothing of the file itself.
+// per topic, its <h1> title first, read into a rich text of a fixed set of
+// formatting elements alone: no script, image, style sheet or outside link.
+// Also what the viewer says, and the one syntax of the numbers it reads.
 #pragma once
 
-#include <QByteArray>
 #include <QHash>
 #include <QString>
-#include <QtGlobal>
+#include <limits>
 #include <optional>
 
-#include "help_messages.h"
+#include "tessolo/failures.h"
 
 namespace tessolo::help {
 
-// The largest help file the viewer reads.
-inline constexpr qint64 kMaxHelpFileSize = 4 * 1024 * 1024;
+// A failure of the viewer: its message is the French text shown in place of
+// a topic, every character kept (what() gives it in UTF-8).
+class EHelpError : public Exception {
+ public:
+  explicit EHelpError(const QString& message) : Exception(message.toStdString()), text_(message) {}
+  const char* ClassName() const noexcept override { return "EHelpError"; }
+  const QString& Text() const noexcept { return text_; }
 
-// Bounds of a help file. The browser's layout takes time that grows faster
-// than the text for each of these (with the depth of nesting, exponentially
-// with that of tables); within them, any file of kMaxHelpFileSize is read
-// and its topic laid out in well under two seconds. A file beyond any of
-// them is malformed, at the line where it goes beyond.
-// Elements open at once, anywhere in the file.
-inline constexpr int kMaxNesting = 64;
-// Cells of all the tables of a topic, counted as the browser lays them out:
-// each table as a grid of its rows by its widest row, the columns that cells
-// spanning several rows push aside included. A table holds no table.
-inline constexpr qint64 kMaxTopicCells = 2500;
-// Elements shown in a topic, each line of a <pre> counted as a line break
-// and each run of text that the layout shapes on its own as one.
-inline constexpr qint64 kMaxTopicElements = 10000;
-// Items of one list.
-inline constexpr qint64 kMaxListItems = 1000;
-// Characters (UTF-16 code units) of the text of a topic.
-inline constexpr qint64 kMaxTopicText = 200000;
-// Characters between two places where a line may break.
-inline constexpr qint64 kMaxWord = 1000;
-// Code points of one character as shown, a letter with its combining marks
-// (a grapheme cluster).
-inline constexpr qint64 kMaxCluster = 32;
-// Characters of a title, blanks simplified: a topic's <h1>, the file's
-// <head><title>.
-inline constexpr qint64 kMaxTitle = 200;
-
-struct HelpTopic {
-  QString Title;  // the text of its <h1>, blanks simplified
-  QString Body;   // the rest: the reader's canonical rich text of it
+ private:
+  QString text_;
 };
 
-class HelpFile {
+// The viewer's messages; file is the help file's name as it was asked for.
+namespace message {
+// The help file's name, then what the message says of it.
+inline QString About(const QString& file, const char* text) {
+  return QStringLiteral("Le fichier d'aide « %1 » %2").arg(file, QString::fromUtf8(text));
+}
+inline QString FileNotFound(const QString& f) {
+  return About(f, "est introuvable dans les dossiers de données de Tessolo.");
+}
+inline QString NotAFileName(const QString& f) {
+  return About(f, "n'est pas un nom de fichier : l'aide affiche le fichier installé avec Tessolo, donné par son "
+                  "seul nom, sans dossier.");
+}
+inline QString AccessDenied(const QString& f) {
+  return About(f, "ne peut pas être lu : la permission de le lire est refusée.");
+}
+inline QString NotRegular(const QString& f) {
+  return About(f, "ne peut pas être lu : ce n'est pas un fichier ordinaire.");
+}
+inline QString FileUnreadable(const QString& f) { return About(f, "ne peut pas être lu."); }
+inline QString NotUtf8(const QString& f) { return About(f, "n'est pas codé en UTF-8."); }
+inline QString Malformed(const QString& f, qint64 line) { return About(f, "est mal formé (ligne %1).").arg(line); }
+inline QString NoTopic(const QString& f, quint32 context) {
+  return About(f, "ne contient pas de rubrique pour le contexte %1.").arg(context);
+}
+inline QString OutOfMemory() { return QStringLiteral("La mémoire manque pour afficher l'aide."); }
+inline QString Unexpected() { return QStringLiteral("Une erreur inattendue empêche d'afficher l'aide."); }
+inline QString NoAnswer() {
+  return QStringLiteral("La fenêtre de l'aide déjà ouverte pour ce fichier ne répond pas : une autre s'ouvre.");
+}
+inline QString NoDisplay() { return QStringLiteral("L'aide ne peut pas s'afficher : aucun écran n'est disponible."); }
+}  // namespace message
+
+// A whole number in canonical decimal: digits only, no sign, no blank, no
+// leading zero, at most Number's largest value.
+template <typename Number>
+std::optional<Number> DecimalNumber(QStringView digits) {
+  bool ok = false;
+  const qulonglong value = digits.toULongLong(&ok);
+  // Written back, the number must give the same text.
+  if (!ok || value > std::numeric_limits<Number>::max() || QString::number(value) != digits) return std::nullopt;
+  return static_cast<Number>(value);
+}
+
+struct THelpTopic {
+  QString title;  // the text of its <h1>, blanks simplified
+  QString body;   // the rest: the reader's rich text of it
+};
+
+class THelpFile {
  public:
-  // Parses the bytes of a help file; name is the file's name for the
-  // messages. Throws HelpError when the bytes are not UTF-8 or the file is
-  // malformed.
-  static HelpFile Parse(const QByteArray& content, const QString& name);
-  // Reads a regular file of at most kMaxHelpFileSize bytes and parses it.
-  // Throws HelpError, whose message says why the file cannot be shown.
-  static HelpFile Load(const QString& path, const QString& name);
+  // Parses the bytes of a help file, named name in the messages. Throws
+  // EHelpError when they are not UTF-8 or the file is malformed.
+  static THelpFile Parse(const QByteArray& content, const QString& name);
+  // Reads a regular file and parses it; EHelpError says why it cannot.
+  static THelpFile Load(const QString& path, const QString& name);
 
   // The file's <head><title>, blanks simplified, or empty.
   const QString& Caption() const noexcept { return caption_; }
-  // The topic of a context; throws HelpError when the file has none.
-  const HelpTopic& Topic(quint32 context) const;
+  // The topic of a context; throws EHelpError when the file has none.
+  const THelpTopic& Topic(quint32 context) const;
 
  private:
-  friend class HelpFileParser;
+  friend class THelpFileReader;
 
   QString name_;
   QString caption_;
-  QHash<quint32, HelpTopic> topics_;
+  QHash<quint32, THelpTopic> topics_;
 };
 
 // The context of a topic id "context-N" or of a link "#context-N"; nothing

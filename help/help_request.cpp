@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <cstdio>
 #include <utility>
 
 #include "tessolo/command_line.h"
@@ -44,7 +43,7 @@ QString ProgramName() { return QString::fromLatin1(kHelpViewerName.data(), kHelp
 
 }  // namespace
 
-std::variant<HelpRequest, int> RunCommandLine(const QStringList& arguments, std::FILE* output, std::FILE* messages) {
+std::variant<THelpRequest, int> RunCommandLine(const QStringList& arguments, std::FILE* output, std::FILE* messages) {
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
@@ -62,7 +61,7 @@ std::variant<HelpRequest, int> RunCommandLine(const QStringList& arguments, std:
   } else if (positional.size() > 2) {
     refused = QStringLiteral("argument inattendu « %1 »").arg(positional[2]);
   } else if (const auto context = DecimalNumber<quint32>(positional[1])) {
-    return HelpRequest{positional[0], *context};
+    return THelpRequest{positional[0], *context};
   } else {
     refused = QStringLiteral("contexte incorrect « %1 » : un nombre entier de 0 à 4294967295, en chiffres "
                              "décimaux sans zéro en tête, est attendu")
@@ -85,19 +84,19 @@ std::variant<HelpRequest, int> RunCommandLine(const QStringList& arguments, std:
 
 QString FindHelpFile(const QString& name, const QString& programDir) {
   if (name.isEmpty() || name.contains(u'/') || name.contains(QChar(0)) || name == u"." || name == u"..") {
-    throw HelpError(message::NotAFileName(name));
+    throw EHelpError(message::NotAFileName(name));
   }
   QStringList folders = {programDir, programDir + QStringLiteral("/" TESSOLO_HELP_DATA_FROM_PROGRAM)};
   for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
     folders << data + QStringLiteral("/tessolo");
   }
   for (const QString& folder : folders) {
-    // A folder of that name is passed over; a file that is there but
-    // cannot be read is taken, and reading it says why.
+    // A folder of that name is passed over; a file that cannot be read is
+    // taken, and reading it says why.
     const QFileInfo candidate(QFileInfo(QDir(folder), name).canonicalFilePath());
     if (candidate.exists() && !candidate.isDir()) return candidate.filePath();
   }
-  throw HelpError(message::FileNotFound(name));
+  throw EHelpError(message::FileNotFound(name));
 }
 
 void Report(const QString& message) {
@@ -107,7 +106,7 @@ void Report(const QString& message) {
 QString MessageOf(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
-  } catch (const HelpError& error) {
+  } catch (const EHelpError& error) {
     return error.Text();
   } catch (...) {
   }
@@ -120,27 +119,21 @@ QString MessageOf(std::exception_ptr failure) {
   return message::Unexpected();
 }
 
-HelpPage TopicPage(std::shared_ptr<const HelpFile> file, quint32 context) {
+THelpPage TopicPage(std::shared_ptr<const THelpFile> file, quint32 context) {
   try {
-    const HelpTopic& topic = file->Topic(context);
-    return {.Caption = file->Caption().isEmpty() ? QStringLiteral("Aide") : file->Caption(),
-            .Title = topic.Title,
-            .Body = topic.Body,
-            .IsTopic = true,
-            .File = std::move(file),
-            .Context = context};
+    const THelpTopic& topic = file->Topic(context);
+    const QString caption = file->Caption().isEmpty() ? QStringLiteral("Aide") : file->Caption();
+    return {caption, topic.title, topic.body, true, {}, std::move(file), context};
   } catch (...) {
-    HelpPage page = MessagePage(MessageOf(std::current_exception()));
-    page.Context = context;
+    THelpPage page = MessagePage(MessageOf(std::current_exception()));
+    page.context = context;
     return page;
   }
 }
 
-HelpPage MessagePage(const QString& message) {
-  return {.Caption = QStringLiteral("Aide"),
-          .Title = QStringLiteral("Aide indisponible"),
-          .Body = QStringLiteral("<p>%1</p>").arg(message.toHtmlEscaped()),
-          .Message = message};
+THelpPage MessagePage(const QString& message) {
+  return {QStringLiteral("Aide"), QStringLiteral("Aide indisponible"),
+          QStringLiteral("<p>%1</p>").arg(message.toHtmlEscaped()), false, message};
 }
 
 }  // namespace tessolo::help

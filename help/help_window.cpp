@@ -4,20 +4,16 @@
 
 #include "help_window.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QFont>
+#include <QAccessible>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QSize>
-#include <QSizeF>
+#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextObjectInterface>
 #include <QVBoxLayout>
-#include <exception>
 #include <utility>
 
 #include "tessolo/qt_support.h"
@@ -26,103 +22,90 @@ namespace tessolo::help {
 
 namespace {
 
-// A document that loads no resource. The default one asks the browser's
-// loadResource, which reads local files: this one answers nothing, and the
-// browser is never asked.
-class SealedDocument : public QTextDocument {
- public:
-  using QTextDocument::QTextDocument;
-
- protected:
-  QVariant loadResource(int, const QUrl&) override { return {}; }
-};
-
-// Takes the place of the layout's image handler, which reads an image
-// file by its name when the document gives no image.
-class NoImage : public QObject, public QTextObjectInterface {
-  Q_OBJECT
-  Q_INTERFACES(QTextObjectInterface)
-
- public:
-  using QObject::QObject;
-  QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return {0, 0}; }
-  void drawObject(QPainter*, const QRectF&, QTextDocument*, int, const QTextFormat&) override {}
-};
-
 // The viewer's own look for topics; the file cannot bring styles of its own.
 constexpr char kTopicStyle[] =
-    "h2 { margin-top: 12px; }"
-    "td, th { padding: 2px 12px 2px 0px; }"
-    "pre { margin-left: 16px; }";
+    "h2 { margin-top: 12px; } td, th { padding: 2px 12px 2px 0px; } pre { margin-left: 16px; }";
 
 }  // namespace
 
-HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
-  auto* document = new SealedDocument(this);
-  document->documentLayout()->registerHandler(QTextFormat::ImageObject, new NoImage(document));
-  document->setDefaultStyleSheet(QString::fromLatin1(kTopicStyle));
-  setDocument(document);
+THelpBrowser::THelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+  document()->setDefaultStyleSheet(QString::fromLatin1(kTopicStyle));
   setOpenLinks(false);
   setWordWrapMode(QTextOption::WordWrap);
+  setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
 }
 
-HelpWindow::HelpWindow(HelpPage page, QWidget* parent)
-    : QWidget(parent), title_(new QLabel(this)), text_(new HelpBrowser(this)) {
+void THelpBrowser::keyPressEvent(QKeyEvent* event) {
+  if (!event->matches(QKeySequence::MoveToEndOfDocument)) return QTextBrowser::keyPressEvent(event);
+  // In one move, which a screen reader takes as one.
+  QTextCursor last = textCursor();
+  last.movePosition(QTextCursor::End);
+  last.movePosition(QTextCursor::StartOfLine);
+  setTextCursor(last);
+}
+
+bool THelpBrowser::focusNextPrevChild(bool next) {
+  const QTextCursor before = textCursor();
+  if (!QTextBrowser::focusNextPrevChild(next)) return false;
+  const QTextCursor link = textCursor();
+  if (hasFocus() && link != before) {
+    QAccessibleTextSelectionEvent selection(this, link.selectionStart(), link.selectionEnd());
+    QAccessible::updateAccessibility(&selection);
+    QAccessibleTextCursorEvent caret(this, link.position());
+    QAccessible::updateAccessibility(&caret);
+  }
+  return true;
+}
+
+THelpWindow::THelpWindow(THelpPage page, QWidget* parent) : QWidget(parent), text_(new THelpBrowser(this)) {
   setWindowIcon(qtsupport::ProgramIcon());
-  title_->setObjectName(QStringLiteral("title"));
-  title_->setTextFormat(Qt::PlainText);
-  title_->setWordWrap(true);
-  QFont heading = title_->font();
-  heading.setBold(true);
-  heading.setPointSizeF(heading.pointSizeF() * 1.4);
-  title_->setFont(heading);
   text_->setObjectName(QStringLiteral("text"));
   auto* close = new QPushButton(QStringLiteral("&Fermer"), this);
   close->setObjectName(QStringLiteral("close"));
-  close->setDefault(true);
+  // Enter in the text follows a link; it never closes the window.
+  close->setAutoDefault(false);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(title_);
   layout->addWidget(text_, 1);
   layout->addLayout(buttons);
+  setFocusProxy(text_);
 
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
-  connect(text_, &QTextBrowser::anchorClicked, this, &HelpWindow::FollowLink);
+  connect(text_, &QTextBrowser::anchorClicked, this, &THelpWindow::FollowLink);
 
   // A topic gets room to read; a message needs only a few lines.
-  resize(page.IsTopic ? QSize(560, 620) : QSize(480, 200));
+  resize(page.isTopic ? QSize(560, 620) : QSize(480, 200));
   ShowPage(std::move(page));
 }
 
-void HelpWindow::ShowPage(HelpPage page) {
+void THelpWindow::ShowPage(THelpPage page) {
   page_ = std::move(page);
-  setWindowTitle(page_.Caption);
-  title_->setText(page_.Title);
-  text_->setHtml(page_.Body);
+  setWindowTitle(page_.caption);
+  // The title is the text's first line, where the caret starts.
+  text_->setHtml(QStringLiteral("<h1>%1</h1>").arg(page_.title.toHtmlEscaped()) + page_.body.trimmed());
+  text_->moveCursor(QTextCursor::Start);
+  // The caret in view is not enough: the title's margin above it too.
   text_->verticalScrollBar()->setValue(0);
+  text_->setFocus();
 }
 
-void HelpWindow::Present(HelpPage page) {
-  if (page.Context && page.Context == page_.Context && page.File == page_.File) {
-    text_->verticalScrollBar()->setValue(0);
-  } else {
-    ShowPage(std::move(page));
-  }
+void THelpWindow::Present(THelpPage page) {
+  ShowPage(std::move(page));
   setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();
   activateWindow();
 }
 
-void HelpWindow::FollowLink(const QUrl& link) {
+void THelpWindow::FollowLink(const QUrl& link) {
   // Called from Qt's signal dispatch: nothing may leave it as an exception.
   try {
-    if (!page_.File) return;
-    if (const auto context = ContextOfLink(link.toString())) ShowPage(TopicPage(page_.File, *context));
+    if (!page_.file) return;
+    if (const auto context = ContextOfLink(link.toString())) ShowPage(TopicPage(page_.file, *context));
   } catch (...) {
     // Even the message could not be shown.
     Report(MessageOf(std::current_exception()));
@@ -131,4 +114,3 @@ void HelpWindow::FollowLink(const QUrl& link) {
 
 }  // namespace tessolo::help
 
-#include "help_window.moc"

@@ -2,54 +2,54 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The viewer's window: a topic's title and text, and a button that closes
-// it. The text is shown by a browser that loads nothing at all.
+// The viewer's window: a topic, its title first, in a browser that takes
+// the keyboard with a caret, and a button that closes it.
 #pragma once
 
-#include <QString>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWidget>
 
 #include "help_request.h"
 
-class QLabel;
-
 namespace tessolo::help {
 
-// Rich text that never reaches outside itself: its document refuses every
-// resource (images, style sheets, whatever the text names; the browser's
-// own loadResource is never asked), images are drawn as nothing, and links
-// are reported, not opened.
-class HelpBrowser : public QTextBrowser {
+// The reader's rich text, links reported, not opened. A caret moves through
+// it (Up, Down, Ctrl+Home, Ctrl+End), Tab from link to link, Enter follows
+// the one chosen: a screen reader says what the caret reaches.
+class THelpBrowser : public QTextBrowser {
   Q_OBJECT
 
  public:
-  explicit HelpBrowser(QWidget* parent = nullptr);
+  explicit THelpBrowser(QWidget* parent = nullptr);
+
+ protected:
+  // Ctrl+End to the start of the last line: past its end a screen reader
+  // finds no line to say.
+  void keyPressEvent(QKeyEvent* event) override;
+  // Tells the accessibility bus of the link that Tab selects, which Qt's
+  // browser leaves unaware of it.
+  bool focusNextPrevChild(bool next) override;
 };
 
-class HelpWindow : public QWidget {
+class THelpWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit HelpWindow(HelpPage page, QWidget* parent = nullptr);
+  explicit THelpWindow(THelpPage page, QWidget* parent = nullptr);
 
-  // Shows a page at the top of its text.
-  void ShowPage(HelpPage page);
-  const HelpPage& Page() const noexcept { return page_; }
-  // Shows a page that another viewer handed over, the window restored,
-  // raised and activated as far as the window system lets it. The page of
-  // the context already shown is not laid out again: the text only goes
-  // back to its top.
-  void Present(HelpPage page);
+  // Shows a page, the caret at the start of its title.
+  void ShowPage(THelpPage page);
+  const THelpPage& Page() const noexcept { return page_; }
+  // Shows a page that another viewer handed over, the window raised and
+  // activated as far as the window system lets it.
+  void Present(THelpPage page);
 
  private:
-  // A link to another topic of the same file shows that topic.
   void FollowLink(const QUrl& link);
 
-  HelpPage page_;
-  QLabel* title_;
-  HelpBrowser* text_;
+  THelpPage page_;
+  THelpBrowser* text_;
 };
 
 }  // namespace tessolo::help

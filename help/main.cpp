@@ -3,19 +3,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // tessolo-help FILE CONTEXT: one topic of an installed help file, in a
-// window that outlives the program that asked, or handed to the viewer that
-// already shows the file; its exit codes are RunCommandLine's.
+// window of its own or handed to the viewer that already shows the file.
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QStringList>
-#include <atomic>
-#include <exception>
+#include <QSocketNotifier>
 #include <memory>
-#include <string>
-#include <utility>
-#include <variant>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -28,100 +22,81 @@
 namespace tessolo::help {
 namespace {
 
-// SIGTERM and SIGINT end the viewer at once. Once its window is up they end
-// it with the exit code of what it showed, and remove the channel's files
-// while it holds them (unlink is safe in a handler); before, as if it had
-// no handler. The window system closes the window.
-volatile sig_atomic_t quitCode = kExitMessage;
-std::string channelFiles[2];
-const std::atomic<bool>* channelHeld = nullptr;
+// Once the viewer knows what it shows, SIGTERM and SIGINT end its loop with
+// the exit code of what it showed (the handler writes to a pipe the loop
+// reads); before, they end it as if it had no handler.
+int quitPipe[2] = {-1, -1};
 
-void OnQuitSignal(int) {
-  if (channelHeld != nullptr && channelHeld->load()) {
-    for (const std::string& file : channelFiles) ::unlink(file.c_str());
-  }
-  ::_exit(quitCode);
-}
-
-void CatchQuitSignals(bool topicShown, const ViewerChannel* channel) {
-  quitCode = topicShown ? kExitShown : kExitMessage;
-  if (channel != nullptr) {
-    for (int i = 0; const QString& file : channel->Files()) channelFiles[i++] = QFile::encodeName(file).toStdString();
-    channelHeld = &channel->Held();
-  }
+void QuitOnSignals(QObject& owner, int code) {
+  if (::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &owner);
+  QObject::connect(notifier, &QSocketNotifier::activated, &owner, [code] { QCoreApplication::exit(code); });
   struct sigaction action = {};
-  action.sa_handler = OnQuitSignal;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGTERM, &action, nullptr);
-  ::sigaction(SIGINT, &action, nullptr);
+  action.sa_handler = [](int) { [[maybe_unused]] const ssize_t written = ::write(quitPipe[1], "q", 1); };
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGINT}) ::sigaction(signal, &action, nullptr);
 }
 
 int Run(int argc, char* argv[]) {
-  // Qt sees the program's name only: no argument is taken for a Qt option.
+  // Qt sees the program's name alone: no argument is a Qt option.
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  const std::variant<HelpRequest, int> asked = RunCommandLine(arguments, stdout, stderr);
+  const std::variant<THelpRequest, int> asked = RunCommandLine(arguments, stdout, stderr);
   if (const int* code = std::get_if<int>(&asked)) return *code;
-  const HelpRequest& request = std::get<HelpRequest>(asked);
+  const THelpRequest& request = std::get<THelpRequest>(asked);
 
-  // Qt's fatal message at start-up (no display) is reported in French and
-  // ends the viewer with code 1; Qt's English notes are held back till then.
-  // The application exists before any socket: the hand-over needs its
-  // event dispatcher.
+  // Qt's fatal message at start-up (no display) is reported in French, with
+  // code 1; Qt's English notes are held back till then. The hand-over needs
+  // the application's event dispatcher.
   qtsupport::BeginStartup([] { Report(message::NoDisplay()); }, qtsupport::TStartupNotes::kHoldBack);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication application(qtArgc, qtArgv);
   qtsupport::EndStartup();
-  // The class and application id that the viewer's desktop entry names.
+  // The class and application id that its desktop entry names.
   QApplication::setApplicationName(QString::fromLatin1(kHelpViewerName.data(), kHelpViewerName.size()));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kHelpViewerDesktopId.data(), kHelpViewerDesktopId.size()));
 
   // A request that cannot be served gets the page that says why.
-  QString path;
-  QString failure;
-  try {
-    path = FindHelpFile(request.File, QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
-  } catch (...) {
-    failure = MessageOf(std::current_exception());
-  }
-  std::unique_ptr<ViewerChannel> channel = path.isEmpty() ? nullptr : ViewerChannel::Of(path);
+  QString path, failure;
+  std::shared_ptr<const THelpFile> file;
+  const auto failed = [&](auto&& work) {
+    try {
+      work();
+    } catch (...) {
+      failure = MessageOf(std::current_exception());
+    }
+  };
+  failed([&] { path = FindHelpFile(request.file, QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()); });
+  std::unique_ptr<TViewerChannel> channel = path.isEmpty() ? nullptr : TViewerChannel::Of(path);
   if (channel) {
-    switch (channel->ClaimOrHandOver(request.Context)) {
-      case ViewerChannel::Claim::kShownThere: return kExitShown;
-      case ViewerChannel::Claim::kMessageThere: return kExitMessage;
-      case ViewerChannel::Claim::kAlone: channel.reset(); break;
-      case ViewerChannel::Claim::kServe: break;
+    switch (channel->ClaimOrHandOver(request.context)) {
+      case TViewerChannel::TClaim::kShownThere: return kExitShown;
+      case TViewerChannel::TClaim::kMessageThere: return kExitMessage;
+      case TViewerChannel::TClaim::kUnanswered: Report(message::NoAnswer()); [[fallthrough]];
+      case TViewerChannel::TClaim::kAlone: channel.reset(); break;
+      case TViewerChannel::TClaim::kServe: break;
     }
   }
   qtsupport::InstallFrenchQtTexts(application);
 
   // The file is read once; every request is answered from what was read.
-  std::shared_ptr<const HelpFile> file;
-  if (failure.isEmpty()) {
-    try {
-      file = std::make_shared<const HelpFile>(HelpFile::Load(path, request.File));
-    } catch (...) {
-      failure = MessageOf(std::current_exception());
-    }
-  }
+  if (failure.isEmpty()) failed([&] { file = std::make_shared<const THelpFile>(THelpFile::Load(path, request.file)); });
   const auto pageOf = [file, failure](quint32 context) {
     return file ? TopicPage(file, context) : MessagePage(failure);
   };
-  // The channel answers from the file on its own thread, from before the
-  // window lays its first topic out; the requests reach the window through
-  // the event loop, which runs once the window is up.
-  std::unique_ptr<HelpWindow> window;
-  if (channel && !channel->Serve([pageOf](quint32 asked) { return pageOf(asked).IsTopic; },
-                                 [&](quint32 asked) { window->Present(pageOf(asked)); })) {
-    channel.reset();
+  THelpPage page = pageOf(request.context);
+  const bool topicShown = page.isTopic;
+  // From here on the viewer says it is up: by its message, or by listening.
+  QuitOnSignals(application, topicShown ? kExitShown : kExitMessage);
+  if (!topicShown) Report(page.message);
+  THelpWindow window(std::move(page));
+  if (channel) {
+    QObject::connect(channel.get(), &TViewerChannel::Requested, &window,
+                     [&](quint32 asked) { window.Present(pageOf(asked)); });
+    if (!channel->Serve([&](quint32 asked) { return pageOf(asked).isTopic; })) channel.reset();
   }
-  HelpPage page = pageOf(request.Context);
-  const bool topicShown = page.IsTopic;
-  if (!topicShown) Report(page.Message);
-  window = std::make_unique<HelpWindow>(std::move(page));
-  window->show();
-  CatchQuitSignals(topicShown, channel.get());
+  window.show();
   const int code = QApplication::exec();
   return code != 0 ? code : (topicShown ? kExitShown : kExitMessage);
 }

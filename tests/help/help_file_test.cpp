@@ -28,10 +28,28 @@ using tessolo::help::test::Topic;
 
 namespace {
 
-HelpFile Shipped() {
+QByteArray ShippedBytes() {
   QFile file(QStringLiteral(TESSOLO_SHIPPED_HELP_FILE));
   if (!file.open(QIODevice::ReadOnly)) qFatal("The shipped help file cannot be read");
-  return HelpFile::Parse(file.readAll(), QStringLiteral("Tessolo.hlp"));
+  return file.readAll();
+}
+
+THelpFile Shipped() { return THelpFile::Parse(ShippedBytes(), QStringLiteral("Tessolo.hlp")); }
+
+// The contexts of the shipped file's topics, as its sections name them.
+QList<quint32> ShippedContexts() {
+  static const QRegularExpression section(QStringLiteral("<section id=\"context-([0-9]+)\""));
+  QList<quint32> contexts;
+  for (const auto& match : section.globalMatch(QString::fromUtf8(ShippedBytes()))) contexts << match.captured(1).toUInt();
+  return contexts;
+}
+
+// The rich text of all the shipped topics.
+QString ShippedBodies() {
+  const THelpFile file = Shipped();
+  QString bodies;
+  for (const quint32 context : ShippedContexts()) bodies += file.Topic(context).body;
+  return bodies;
 }
 
 // What the evaluator makes of a text with every variable at 0: its value,
@@ -59,16 +77,34 @@ QString Unescaped(const QString& html) { return Plain(html).simplified(); }
 
 }  // namespace
 
-class HelpFileTest : public QObject {
+class THelpFileTest : public QObject {
   Q_OBJECT
 
  private slots:
   void ShippedTopicIsThere() {
-    const HelpFile file = Shipped();
+    const THelpFile file = Shipped();
     QCOMPARE(file.Caption(), QStringLiteral("Aide de Tessolo"));
-    const HelpTopic& topic = file.Topic(1);
-    QCOMPARE(topic.Title, QStringLiteral("Calculer avec Tessolo"));
-    QVERIFY(!Plain(topic.Body).trimmed().isEmpty());
+    const THelpTopic& topic = file.Topic(1);
+    QCOMPARE(topic.title, QStringLiteral("Calculer avec Tessolo"));
+    QVERIFY(!Plain(topic.body).trimmed().isEmpty());
+  }
+
+  // Every topic is reached from the first by following links, and every
+  // link leads to a topic.
+  void ShippedTopicsReachedFromTheFirst() {
+    const THelpFile file = Shipped();
+    static const QRegularExpression link(QStringLiteral("<a href=\"#context-([0-9]+)\">"));
+    QList<quint32> reached = {1};
+    for (qsizetype i = 0; i < reached.size(); ++i) {
+      for (const auto& match : link.globalMatch(file.Topic(reached[i]).body)) {
+        const quint32 context = match.captured(1).toUInt();
+        QVERIFY2(ShippedContexts().contains(context), qPrintable(match.captured(0)));
+        if (!reached.contains(context)) reached << context;
+      }
+    }
+    std::sort(reached.begin(), reached.end());
+    QCOMPARE(reached, ShippedContexts());
+    QVERIFY(reached.size() >= 8);
   }
 
   // Each subject the topic must teach, by a phrase that carries it.
@@ -96,14 +132,14 @@ class HelpFileTest : public QObject {
   void ShippedTopicTeaches() {
     QFETCH(QString, phrase);
     // Lines, paragraphs and table cells all come out as single blanks.
-    const QString text = Plain(Shipped().Topic(1).Body).simplified();
+    const QString text = Plain(ShippedBodies()).simplified();
     QVERIFY2(text.contains(phrase), qPrintable(phrase));
   }
 
   // Every "<code>x</code> vaut n" holds, and so does every "donne" with its
   // decimal separator.
   void ShippedExamplesHaveTheirValues() {
-    const QString body = Shipped().Topic(1).Body;
+    const QString body = ShippedBodies();
     int checked = 0;
     static const QRegularExpression value(QStringLiteral("<code>([^<]*)</code>\\s+vaut\\s+(-?\\d+)"));
     for (const auto& match : value.globalMatch(body)) {
@@ -128,7 +164,7 @@ class HelpFileTest : public QObject {
   // What the topic says is refused is refused, and what it says to write
   // instead is accepted.
   void ShippedExamplesAreRefusedOrAccepted() {
-    const QString body = Shipped().Topic(1).Body;
+    const QString body = ShippedBodies();
     int checked = 0;
     static const QRegularExpression refused(QStringLiteral(
         "(?:pas|ni)\\s+<code>([^<]*)</code>|<code>([^<]*)</code>\\s+est\\s+refusé|"
@@ -158,7 +194,7 @@ class HelpFileTest : public QObject {
   // Each quoted message is the program's own text, the box's with its
   // period, and the examples given with it fail with that very message.
   void ShippedMessagesAreTheProgramsOwn() {
-    const QString body = Shipped().Topic(1).Body;
+    const QString body = ShippedBodies();
     const QStringList dialog = {QString::fromLatin1(tessolo::message::kExpressionIncorrecte),
                                 QString::fromLatin1(tessolo::message::kParentheses)};
     const QStringList box = {QString::fromLatin1(tessolo::message::kZeroDivide) + u'.',
@@ -183,6 +219,27 @@ class HelpFileTest : public QObject {
       QVERIFY2(example, qPrintable(message));
     }
     for (const QString& message : dialog + box) QVERIFY2(quoted.contains(message), qPrintable(message));
+  }
+
+  // The other messages, each a term of its own, are the program's and the
+  // viewer's own texts, each of them there.
+  void ShippedOtherMessagesAreTheProgramsOwn() {
+    const QString file = QStringLiteral("Tessolo.hlp");
+    const QStringList messages = {QString::fromLatin1(tessolo::message::kFormatTooLong) + u'.',
+                                  QString::fromLatin1(tessolo::message::kOutOfResources) + u'.',
+                                  QString::fromLatin1(tessolo::message::kOutOfMemory) + u'.',
+                                  message::FileNotFound(file),
+                                  message::AccessDenied(file),
+                                  message::Malformed(file, 12),
+                                  message::NoTopic(file, 9),
+                                  message::NoAnswer()};
+    static const QRegularExpression term(QStringLiteral("<dt>« (.*?) »</dt>"));
+    QStringList quoted;
+    for (const auto& match : term.globalMatch(ShippedBodies())) {
+      quoted << Unescaped(match.captured(1));
+      QVERIFY2(messages.contains(quoted.back()), qPrintable(quoted.back()));
+    }
+    for (const QString& message : messages) QVERIFY2(quoted.contains(message), qPrintable(message));
   }
 
   void MalformedFiles_data() {
@@ -221,28 +278,20 @@ class HelpFileTest : public QObject {
     QTest::newRow("empty title") << HelpDocument(Topic(1, QStringLiteral(" \n "), {})) << 4;
     QTest::newRow("empty topic")
         << HelpDocument(QStringLiteral("<section id=\"context-1\"></section>")) << 3;
-    // Rows, cells and items stand in their containers alone, which hold
-    // nothing else: the browser would otherwise build a table or a list
-    // that no bound counted (30 rows of spans outside a table: 40 s).
     const auto topic = [](const char* content) {
       return HelpDocument(Topic(1, QStringLiteral("T"), QString::fromUtf8(content)));
     };
-    QTest::newRow("row outside a table") << topic("<tr><td colspan=\"1000\" rowspan=\"1000\">x</td></tr>") << 3;
-    QTest::newRow("cell outside a row") << topic("<table><td>x</td></table>") << 3;
-    QTest::newRow("cell outside a table") << topic("<p><td>x</td></p>") << 3;
-    QTest::newRow("row in a cell") << topic("<table><tr><td><tr/></td></tr></table>") << 3;
-    QTest::newRow("table section outside a table") << topic("<tbody><tr/></tbody>") << 3;
-    QTest::newRow("text in a row") << topic("<table><tr>x<td>y</td></tr></table>") << 3;
-    QTest::newRow("paragraph in a table") << topic("<table><p>x</p></table>") << 3;
-    QTest::newRow("item outside a list") << topic("<p><li>x</li></p>") << 3;
-    QTest::newRow("paragraph in a list") << topic("<ul><p>x</p></ul>") << 3;
+    QTest::newRow("attribute twice") << topic("<p a=\"1\" a=\"2\">x</p>") << 3;
+    QTest::newRow("control character") << topic("<p>&#11;</p>") << 3;
+    QTest::newRow("encoding declared otherwise")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<html/>\n") << 1;
     // The one namespace is XHTML's.
     QTest::newRow("another default namespace") << topic("<p xmlns=\"http://www.w3.org/2000/svg\">x</p>") << 3;
   }
   void MalformedFiles() {
     QFETCH(QByteArray, content);
     QFETCH(int, line);
-    const auto failure = FailureOf([&] { HelpFile::Parse(content, QStringLiteral("x.hlp")); });
+    const auto failure = FailureOf([&] { THelpFile::Parse(content, QStringLiteral("x.hlp")); });
     QCOMPARE(failure, message::Malformed(QStringLiteral("x.hlp"), line));
     QCOMPARE(failure, QStringLiteral("Le fichier d'aide « x.hlp » est mal formé (ligne %1).").arg(line));
   }
@@ -269,233 +318,44 @@ class HelpFileTest : public QObject {
   void DeclarationsRefused() {
     QFETCH(QByteArray, content);
     QFETCH(int, line);
-    QCOMPARE(FailureOf([&] { HelpFile::Parse(content, QStringLiteral("x.hlp")); }),
+    QCOMPARE(FailureOf([&] { THelpFile::Parse(content, QStringLiteral("x.hlp")); }),
              message::Malformed(QStringLiteral("x.hlp"), line));
   }
 
-  // The hostile file that once took minutes and gigabytes: refused at once.
+  // An entity that would bring markup by the thousand with each reference:
+  // refused where its declaration stands.
   void EntityExpansionRefused() {
     const QByteArray content = "<!DOCTYPE html [\n<!ENTITY a \"" + QByteArray("<b>x</b>").repeated(500) +
                                "\">\n]>\n<html><body>" + Topic(1, "T", "<p>" + QString("&a;").repeated(10000) + "</p>").toUtf8() +
                                "</body></html>";
-    QCOMPARE(FailureOf([&] { HelpFile::Parse(content, QStringLiteral("x.hlp")); }),
+    QCOMPARE(FailureOf([&] { THelpFile::Parse(content, QStringLiteral("x.hlp")); }),
              message::Malformed(QStringLiteral("x.hlp"), 1));
   }
 
-  // Each bound of a topic: the content at the bound is a topic, one step
-  // beyond is malformed at the line where it goes beyond (the fourth: the
-  // topic starts on the third line, its content on the next).
-  void Bounds_data() {
-    QTest::addColumn<QString>("within");
-    QTest::addColumn<QString>("beyond");
-    const auto repeated = [](const QString& text, qint64 times) { return text.repeated(times); };
-    const auto tables = [](int depth) {
-      return QStringLiteral("<table><tr><td>").repeated(depth) + u'x' + QStringLiteral("</td></tr></table>").repeated(depth);
-    };
-    // html, body, section and the element itself: the content may nest
-    // kMaxNesting - 3 deep.
-    const auto divs = [](qint64 depth) {
-      return QStringLiteral("<div>").repeated(depth) + u'x' + QStringLiteral("</div>").repeated(depth);
-    };
-    QTest::newRow("nesting") << divs(kMaxNesting - 3) << divs(kMaxNesting - 2);
-    QTest::newRow("tables in tables") << tables(1) << tables(2);
-    const auto grid = [](qint64 rows, qint64 columns) {
-      return QStringLiteral("<table>") + QStringLiteral("<tr>%1</tr>").arg(QStringLiteral("<td>x</td>").repeated(columns)).repeated(rows) +
-             QStringLiteral("</table>");
-    };
-    // Grids of kMaxTopicCells = 50 rows by 50 columns.
-    static_assert(kMaxTopicCells == 50 * 50);
-    QTest::newRow("cells") << grid(50, 50) << grid(50, 51);
-    QTest::newRow("cells of several tables") << grid(25, 50) + grid(25, 50) << grid(25, 50) + grid(25, 50) + grid(1, 1);
-    QTest::newRow("column span") << QStringLiteral("<table><tr><td colspan=\"2500\">x</td></tr></table>")
-                                 << QStringLiteral("<table><tr><td colspan=\"2501\">x</td></tr></table>");
-    // A cell that spans two rows pushes the next row's cell aside: the
-    // grid is 2 rows of 1251 columns, not 2 of 1250.
-    QTest::newRow("row span pushing cells aside")
-        << QStringLiteral("<table><tr><td colspan=\"1250\">x</td></tr><tr><td>y</td></tr></table>")
-        << QStringLiteral("<table><tr><td colspan=\"1250\" rowspan=\"2\">x</td></tr><tr><td>y</td></tr></table>");
-    QTest::newRow("rows without cells")
-        << QStringLiteral("<table><tr><td colspan=\"500\">x</td></tr>") + repeated(QStringLiteral("<tr/>"), 4) + QStringLiteral("</table>")
-        << QStringLiteral("<table><tr><td colspan=\"500\">x</td></tr>") + repeated(QStringLiteral("<tr/>"), 5) + QStringLiteral("</table>");
-    QTest::newRow("elements") << repeated("<br/>", kMaxTopicElements) << repeated("<br/>", kMaxTopicElements + 1);
-    const auto list = [&](qint64 items) { return QStringLiteral("<ul>") + repeated("<li>x</li>", items) + QStringLiteral("</ul>"); };
-    QTest::newRow("list items") << list(kMaxListItems) + list(kMaxListItems) << list(kMaxListItems + 1);
-    // The blanks between elements are text too: the line break after the
-    // title is the first character.
-    const QString text = repeated(QStringLiteral("xxxx "), kMaxTopicText / 5 - 1) + QStringLiteral("xxxx");
-    QTest::newRow("text") << text << text + u'x';
-    QTest::newRow("word") << QString(kMaxWord, u'x') << QString(kMaxWord + 1, u'x');
-    // Blanks before a line break hang past the line: no part of the word.
-    QTest::newRow("word and its blanks") << QString(kMaxWord, u'x') + QString(2000, u' ') + u'y'
-                                         << QString(kMaxWord + 1, u'x') + u' ';
-    // A word is whole across inline elements, even empty ones; a block or a
-    // line break ends it.
-    QTest::newRow("word across inline elements")
-        << QString(kMaxWord, u'x') + QStringLiteral("<p>") + QString(kMaxWord, u'x') + QStringLiteral("</p>") + QString(kMaxWord, u'x') + QStringLiteral("<br/>") +
-               QString(kMaxWord, u'x')
-        << repeated("x<b></b>", kMaxWord / 2) + repeated("<i>x</i>", kMaxWord / 2 + 1);
-    QTest::newRow("word across left-out elements") << QString(kMaxWord, u'x') << QString(kMaxWord, u'x') + QStringLiteral("<img/>y");
-    // Combining acute accents: one letter with 31 of them is 32 code points.
-    QTest::newRow("combining marks") << u'a' + QString(kMaxCluster - 1, QChar(0x0301)) + QStringLiteral(" b")
-                                     << u'a' + QString(kMaxCluster, QChar(0x0301)) + QStringLiteral(" b");
-    QTest::newRow("combining marks across elements")
-        << u'a' + QString(kMaxCluster - 1, QChar(0x0301)) + QStringLiteral("<b></b> b")
-        << u'a' + QString(kMaxCluster / 2, QChar(0x0301)) + QStringLiteral("<b>") + QString(kMaxCluster / 2, QChar(0x0301)) + QStringLiteral("</b>");
-  }
-  void Bounds() {
-    QFETCH(QString, within);
-    QFETCH(QString, beyond);
-    const auto document = [](const QString& content) {
-      return HelpDocument(QStringLiteral("<section id=\"context-1\"><h1>T</h1>\n") + content + QStringLiteral("</section>"));
-    };
-    const HelpFile file = HelpFile::Parse(document(within), QStringLiteral("x.hlp"));
-    QVERIFY(!file.Topic(1).Body.isEmpty());
-    QCOMPARE(FailureOf([&] { HelpFile::Parse(document(beyond), QStringLiteral("x.hlp")); }),
-             message::Malformed(QStringLiteral("x.hlp"), 4));
-  }
-
-  // Each line of preformatted text is laid out as a line break: 200,000
-  // of them took 138 MiB. The fault is at the line that goes beyond.
-  void PreformattedLines() {
-    const auto document = [](qint64 lines) {
-      return HelpDocument(Topic(1, QStringLiteral("T"), QStringLiteral("\n<pre>") + QString(lines, u'\n') +
-                                                             QStringLiteral("</pre>")));
-    };
-    // The <pre> is one element, each line break another.
-    QVERIFY(!HelpFile::Parse(document(kMaxTopicElements - 1), QStringLiteral("x.hlp")).Topic(1).Body.isEmpty());
-    QCOMPARE(FailureOf([&] { HelpFile::Parse(document(kMaxTopicElements), QStringLiteral("x.hlp")); }),
-             message::Malformed(QStringLiteral("x.hlp"), 3 + kMaxTopicElements));
-  }
-
-  // The characters that the browser's rich text takes for structure: a
-  // paragraph separator, a frame's mark or an object replacement character
-  // is malformed at its line, wherever it stands (10,000 paragraph
-  // separators in a list item made as many items: 3.3 s); a line separator
-  // is a line of a <pre>, a blank elsewhere; the runs that the layout
-  // shapes each on its own are counted.
-  void StructureCharacters_data() {
-    QTest::addColumn<QString>("body");  // from the file's third line
-    QTest::addColumn<int>("line");      // 0: the topic is shown
-    const auto topic = [](const QString& content) {
-      return QStringLiteral("<section id=\"context-1\"><h1>T</h1>\n") + content + QStringLiteral("</section>");
-    };
-    const QString paragraph(QChar::ParagraphSeparator), line(QChar::LineSeparator);
-    QTest::newRow("paragraph separators in an item")
-        << topic(QStringLiteral("<ul><li>a\nb") + paragraph.repeated(10000) + QStringLiteral("</li></ul>")) << 5;
-    QTest::newRow("paragraph separator as a reference") << topic(QStringLiteral("<p>a\n\n&#x2029;</p>")) << 6;
-    QTest::newRow("frame start after lines of text") << topic(QStringLiteral("<p>a\nb\nc\uFDD0</p>")) << 6;
-    QTest::newRow("frame end in a cell") << topic(QStringLiteral("<table><tr><td>\n&#64977;</td></tr></table>")) << 5;
-    QTest::newRow("in a title") << QStringLiteral("<section id=\"context-1\"><h1>T&#x2029;</h1></section>") << 3;
-    QTest::newRow("outside the topics") << QStringLiteral("<p>\n\uFDD1</p>") + topic({}) << 4;
-    // Not characters of XML at all.
-    QTest::newRow("vertical tab") << topic(QStringLiteral("<p>&#11;</p>")) << 4;
-    QTest::newRow("form feed") << topic(QStringLiteral("<p>\f</p>")) << 4;
-    // Line feeds and line separators together: the <pre> and 9,999 lines.
-    QTest::newRow("pre lines of both kinds")
-        << topic(QStringLiteral("<pre>") + QString(5000, u'\n') + line.repeated(4999) + QStringLiteral("</pre>")) << 0;
-    QTest::newRow("pre lines beyond the bound")
-        << topic(QStringLiteral("<pre>") + QString(5000, u'\n') + line.repeated(5000) + QStringLiteral("</pre>"))
-        << 5004;
-    QTest::newRow("line separators outside a pre")
-        << topic(QStringLiteral("<p>") + line.repeated(kMaxTopicElements + 1) + QStringLiteral("</p>")) << 0;
-    QTest::newRow("object replacement character") << topic(QStringLiteral("<p>a\n\uFFFC</p>")) << 5;
-    QTest::newRow("object replacement character as a reference")
-        << topic(QStringLiteral("<ul><li>a</li>\n<li>&#xFFFC;</li></ul>")) << 5;
-    QTest::newRow("next line and zero-width space") << topic(QStringLiteral("<p>a\u0085b&#x200B;c</p>")) << 0;
-    // What the layout shapes on its own counts as an element: the <p> or
-    // the <pre>, then each tab of the <pre>, each change of script or
-    // direction, each bidirectional control.
-    const auto within = [&](const char* element, const QString& unit, qint64 times) {
-      return topic(QStringLiteral("<%1>").arg(QLatin1String(element)) + unit.repeated(times) +
-                   QStringLiteral("</%1>").arg(QLatin1String(element)));
-    };
-    QTest::newRow("tabs in a pre") << within("pre", QStringLiteral("x\t"), kMaxTopicElements - 1) << 0;
-    QTest::newRow("tabs in a pre beyond the bound") << within("pre", QStringLiteral("x\t"), kMaxTopicElements) << 4;
-    QTest::newRow("tabs elsewhere") << within("p", QStringLiteral("x\t"), kMaxTopicElements) << 0;
-    // Latin then Cyrillic: two runs for each but the first.
-    QTest::newRow("changes of script") << within("p", QStringLiteral("a\u0431 "), kMaxTopicElements / 2) << 0;
-    QTest::newRow("changes of script beyond the bound")
-        << within("p", QStringLiteral("a\u0431 "), kMaxTopicElements / 2 + 1) << 4;
-    // Hebrew, then a number: a run each, and one for the script.
-    QTest::newRow("numbers in right-to-left text")
-        << within("p", QStringLiteral("\u05D0""1 "), kMaxTopicElements / 2 - 1) << 0;
-    QTest::newRow("numbers in right-to-left text beyond the bound")
-        << within("p", QStringLiteral("\u05D0""1 "), kMaxTopicElements / 2) << 4;
-    QTest::newRow("numbers among latin letters") << within("p", QStringLiteral("a1 "), kMaxTopicElements) << 0;
-    QTest::newRow("bidirectional controls")
-        << within("p", QStringLiteral("\u2067x\u2069 "), kMaxTopicElements / 2) << 4;
-  }
-  void StructureCharacters() {
-    QFETCH(QString, body);
-    QFETCH(int, line);
-    if (line == 0) {
-      QVERIFY(!HelpFile::Parse(HelpDocument(body), QStringLiteral("x.hlp")).Topic(1).Body.isEmpty());
-    } else {
-      QCOMPARE(FailureOf([&] { HelpFile::Parse(HelpDocument(body), QStringLiteral("x.hlp")); }),
-               message::Malformed(QStringLiteral("x.hlp"), line));
-    }
-  }
-
-  // A word beyond the bound is reported at the line where it stands, not
-  // where its paragraph ends.
-  void LongWordReportedAtItsLine() {
-    const QString content = QStringLiteral("<p>un\ndeux\n") + QString(kMaxWord / 2, u'x') + QStringLiteral("\n<b>") +
-                            QString(kMaxWord / 2, u'x') + QStringLiteral("</b>") + QString(kMaxWord, u'y') + QStringLiteral("\ntrois\nquatre</p>");
-    QCOMPARE(FailureOf([&] { HelpFile::Parse(HelpDocument(Topic(1, "T", content)), QStringLiteral("x.hlp")); }),
-             message::Malformed(QStringLiteral("x.hlp"), 6));
-  }
-
-  void Titles_data() {
-    QTest::addColumn<QString>("head");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<int>("line");  // 0: a topic
-    const QString longest(kMaxTitle, u'x');
-    QTest::newRow("longest") << QStringLiteral("<title>") + longest + QStringLiteral("</title>") << longest << 0;
-    QTest::newRow("blanks simplified") << QStringLiteral("<title>  ") + longest + QStringLiteral("\n\n </title>")
-                                       << QString(kMaxTitle - 2, u'x') + QStringLiteral("   \n  y ") << 0;
-    QTest::newRow("topic title too long") << QString() << longest + u'x' << 3;
-    QTest::newRow("caption too long") << QStringLiteral("<title>\n") + longest + QStringLiteral("x</title>") << QStringLiteral("T") << 2;
-  }
+  // Titles with their blanks simplified: a topic's, and the caption that
+  // the titles of the head make together.
   void Titles() {
-    QFETCH(QString, head);
-    QFETCH(QString, title);
-    QFETCH(int, line);
-    QByteArray content = HelpDocument(Topic(1, title, "<p>x</p>"));
-    content.replace("<html>\n", ("<html><head>" + head + "</head>\n").toUtf8());
-    if (line == 0) {
-      const HelpFile file = HelpFile::Parse(content, QStringLiteral("x.hlp"));
-      QCOMPARE(file.Topic(1).Title, title.simplified());
-      QCOMPARE(file.Caption(), head.isEmpty() ? QString() : QString(kMaxTitle, u'x'));
-    } else {
-      QCOMPARE(FailureOf([&] { HelpFile::Parse(content, QStringLiteral("x.hlp")); }),
-               message::Malformed(QStringLiteral("x.hlp"), line));
-    }
-  }
-
-  // Attributes by the hundred thousand are read in linear time.
-  void ManyAttributes() {
-    QString attributes;
-    for (int i = 0; i < 200000; ++i) attributes += QStringLiteral(" a%1=\"\"").arg(i);
-    const HelpFile file = HelpFile::Parse(HelpDocument(Topic(1, "T", QStringLiteral("<p") + attributes + QStringLiteral(">x</p>"))), "x.hlp");
-    QCOMPARE(file.Topic(1).Body, QStringLiteral("<p>x</p>"));
-    QCOMPARE(FailureOf([&] { HelpFile::Parse(HelpDocument(Topic(1, "T", QStringLiteral("<p a=\"1\" a=\"2\">x</p>"))), "x.hlp"); }),
-             message::Malformed(QStringLiteral("x.hlp"), 3));
+    QByteArray content = HelpDocument(Topic(1, QStringLiteral(" Un\n  titre "), "<p>x</p>"));
+    content.replace("<html>\n", "<html><head><title>  Mon\n\n </title><title>aide </title></head>\n");
+    const THelpFile file = THelpFile::Parse(content, QStringLiteral("x.hlp"));
+    QCOMPARE(file.Topic(1).title, QStringLiteral("Un titre"));
+    QCOMPARE(file.Caption(), QStringLiteral("Monaide"));
   }
 
   // Every context of 32 bits names its topic, in whatever order they come.
   void Contexts() {
-    const HelpFile file = HelpFile::Parse(
+    const THelpFile file = THelpFile::Parse(
         HelpDocument(Topic(7, "A", {}) + Topic(0, "B", {}) + Topic(4294967295u, "C", {})), QStringLiteral("x.hlp"));
-    QCOMPARE(file.Topic(7).Title, QStringLiteral("A"));
-    QCOMPARE(file.Topic(0).Title, QStringLiteral("B"));
-    QCOMPARE(file.Topic(4294967295u).Title, QStringLiteral("C"));
+    QCOMPARE(file.Topic(7).title, QStringLiteral("A"));
+    QCOMPARE(file.Topic(0).title, QStringLiteral("B"));
+    QCOMPARE(file.Topic(4294967295u).title, QStringLiteral("C"));
     QCOMPARE(FailureOf([&] { file.Topic(1); }), message::NoTopic(QStringLiteral("x.hlp"), 1));
   }
 
   void NotUtf8() {
     QByteArray content = HelpDocument(Topic(1, QStringLiteral("T"), QStringLiteral("<p>caf</p>")));
     content.replace("caf", "caf\xE9");
-    const auto failure = FailureOf([&] { HelpFile::Parse(content, QStringLiteral("x.hlp")); });
+    const auto failure = FailureOf([&] { THelpFile::Parse(content, QStringLiteral("x.hlp")); });
     QCOMPARE(failure, QStringLiteral("Le fichier d'aide « x.hlp » n'est pas codé en UTF-8."));
   }
 
@@ -510,17 +370,17 @@ class HelpFileTest : public QObject {
         "<section id=\"autre\"><h1>Pas une rubrique</h1></section>"
         "<div id=\"context-7\"><h1>Pas une rubrique non plus</h1></div>"
         "</body></html>";
-    const HelpFile file = HelpFile::Parse(content, QStringLiteral("x.hlp"));
+    const THelpFile file = THelpFile::Parse(content, QStringLiteral("x.hlp"));
     QCOMPARE(file.Caption(), QStringLiteral("Mon aide"));
-    QCOMPARE(file.Topic(0).Title, QStringLiteral("Zéro 0"));
-    QCOMPARE(file.Topic(0).Body, QStringLiteral("<p>a</p>"));
-    QCOMPARE(file.Topic(4294967295u).Title, QStringLiteral("Max"));
+    QCOMPARE(file.Topic(0).title, QStringLiteral("Zéro 0"));
+    QCOMPARE(file.Topic(0).body, QStringLiteral("<p>a</p>"));
+    QCOMPARE(file.Topic(4294967295u).title, QStringLiteral("Max"));
     QCOMPARE(FailureOf([&] { file.Topic(7); }), message::NoTopic(QStringLiteral("x.hlp"), 7));
   }
 
   void MissingContext() {
-    const HelpFile file =
-        HelpFile::Parse(HelpDocument(Topic(1, QStringLiteral("T"), {})), QStringLiteral("Tessolo.hlp"));
+    const THelpFile file =
+        THelpFile::Parse(HelpDocument(Topic(1, QStringLiteral("T"), {})), QStringLiteral("Tessolo.hlp"));
     QCOMPARE(FailureOf([&] { file.Topic(2); }),
              QStringLiteral("Le fichier d'aide « Tessolo.hlp » ne contient pas de rubrique pour le contexte 2."));
   }
@@ -563,23 +423,20 @@ class HelpFileTest : public QObject {
         << QStringLiteral("<p>1 &lt; 2 &amp;&amp; \"3\" &gt; 0</p><p><![CDATA[<b>x</b>]]></p>")
         << QStringLiteral("<p>1 &lt; 2 &amp;&amp; &quot;3&quot; &gt; 0</p><p>&lt;b&gt;x&lt;/b&gt;</p>");
     QTest::newRow("void elements") << QStringLiteral("a<br/>b<hr/>c") << QStringLiteral("a<br>b<hr>c");
-    QTest::newRow("blanks between rows and cells")
-        << QStringLiteral("<table>\n <tbody> <tr>\n<td>a</td> </tr></tbody></table><ol> <li>b</li>\n</ol>")
-        << QStringLiteral("<table><tbody><tr><td>a</td></tr></tbody></table><ol><li>b</li></ol>");
     // Without namespace processing: a prefixed element is unknown.
     QTest::newRow("prefixed elements")
         << QStringLiteral("<m:math xmlns:m=\"http://www.w3.org/1998/Math/MathML\"><p>a</p></m:math>"
                           "<p xmlns=\"http://www.w3.org/1999/xhtml\" x:y=\"z\">b</p>")
         << QStringLiteral("<p>b</p>");
-    QTest::newRow("cell spans")
-        << QStringLiteral("<table><tr><td colspan=\"2\" width=\"9\" rowspan=\"x\">a</td></tr></table>")
-        << QStringLiteral("<table><tr><td colspan=\"2\">a</td></tr></table>");
+    QTest::newRow("attributes of cells")
+        << QStringLiteral("<table><tr><td colspan=\"2\" width=\"9\" rowspan=\"3\">a</td></tr></table>")
+        << QStringLiteral("<table><tr><td>a</td></tr></table>");
   }
   void ContentFiltered() {
     QFETCH(QString, content);
     QFETCH(QString, kept);
-    const HelpFile file = HelpFile::Parse(HelpDocument(Topic(1, QStringLiteral("T"), content)), QStringLiteral("x"));
-    QCOMPARE(file.Topic(1).Body, kept);
+    const THelpFile file = THelpFile::Parse(HelpDocument(Topic(1, QStringLiteral("T"), content)), QStringLiteral("x"));
+    QCOMPARE(file.Topic(1).body, kept);
   }
 
   void LoadFailures_data() {
@@ -595,7 +452,7 @@ class HelpFileTest : public QObject {
   void LoadFailures() {
     QFETCH(QString, path);
     QFETCH(QString, failure);
-    QCOMPARE(FailureOf([&] { HelpFile::Load(path, QStringLiteral("N")); }), failure);
+    QCOMPARE(FailureOf([&] { THelpFile::Load(path, QStringLiteral("N")); }), failure);
   }
 
   // A pipe that no one writes would be waited on for ever.
@@ -603,32 +460,8 @@ class HelpFileTest : public QObject {
     QTemporaryDir dir;
     const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("pipe.hlp")));
     QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
-    QCOMPARE(FailureOf([&] { HelpFile::Load(QFile::decodeName(fifo), QStringLiteral("N")); }),
+    QCOMPARE(FailureOf([&] { THelpFile::Load(QFile::decodeName(fifo), QStringLiteral("N")); }),
              message::NotRegular(QStringLiteral("N")));
-  }
-
-  // The kernel's log reads as a regular file that never ends: read without
-  // waiting, it ends where the log does (as root; anyone else may not
-  // open it at all).
-  void LoadKernelLog() {
-    if (::access("/proc/kmsg", R_OK) != 0) QSKIP("/proc/kmsg cannot be read here");
-    const QString failure = FailureOf([&] { HelpFile::Load(QStringLiteral("/proc/kmsg"), QStringLiteral("N")); });
-    QVERIFY2(failure == QStringLiteral("Le fichier d'aide « N » ne peut pas être lu.") ||
-                 failure == message::NotUtf8(QStringLiteral("N")) || failure.contains(QStringLiteral("mal formé")),
-             qPrintable(failure));
-  }
-
-  void LoadTooLarge() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("grand.hlp"));
-    QByteArray content = HelpDocument(Topic(1, QStringLiteral("T"), QStringLiteral("<p>x</p>")));
-    content.append(QByteArray(kMaxHelpFileSize + 1 - content.size(), ' '));
-    QVERIFY(test::WriteFile(path, content));
-    QCOMPARE(FailureOf([&] { HelpFile::Load(path, QStringLiteral("grand.hlp")); }),
-             QStringLiteral("Le fichier d'aide « grand.hlp » est trop volumineux (plus de 4 Mo)."));
-    // One byte less is read and parsed.
-    QVERIFY(test::WriteFile(path, content.chopped(1)));
-    QCOMPARE(HelpFile::Load(path, QStringLiteral("grand.hlp")).Topic(1).Title, QStringLiteral("T"));
   }
 
   void ContextsOfIdsAndLinks_data() {
@@ -657,5 +490,5 @@ class HelpFileTest : public QObject {
   }
 };
 
-QTEST_MAIN(HelpFileTest)
+QTEST_MAIN(THelpFileTest)
 #include "help_file_test.moc"

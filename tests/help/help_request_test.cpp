@@ -52,7 +52,7 @@ struct Run {
     std::fclose(stream);
     return text;
   }
-  std::variant<HelpRequest, int> result;
+  std::variant<THelpRequest, int> result;
   QString output;
   QString messages;
 };
@@ -127,9 +127,9 @@ class HelpRequestTest : public QObject {
     QCOMPARE(run.output, QString());
     if (code < 0) {
       QCOMPARE(run.messages, QString());
-      QVERIFY(std::holds_alternative<HelpRequest>(run.result));
-      QTEST(std::get<HelpRequest>(run.result).File, "file");
-      QTEST(std::get<HelpRequest>(run.result).Context, "context");
+      QVERIFY(std::holds_alternative<THelpRequest>(run.result));
+      QTEST(std::get<THelpRequest>(run.result).file, "file");
+      QTEST(std::get<THelpRequest>(run.result).context, "context");
       return;
     }
     QCOMPARE(std::get<int>(run.result), code);
@@ -168,23 +168,23 @@ class HelpRequestTest : public QObject {
   void MessagePages() {
     const QString message = message::NoTopic(kName, 2);
     QCOMPARE(message, QStringLiteral("Le fichier d'aide « Tessolo.hlp » ne contient pas de rubrique pour le contexte 2."));
-    const auto file = std::make_shared<const HelpFile>(HelpFile::Parse(OneTopic(QStringLiteral("T")), kName));
-    const HelpPage page = TopicPage(file, 2);
-    QVERIFY(!page.IsTopic);
-    QCOMPARE(page.Message, message);
-    QCOMPARE(page.Title, QStringLiteral("Aide indisponible"));
-    QCOMPARE(page.Body, QStringLiteral("<p>") + message.toHtmlEscaped() + QStringLiteral("</p>"));
-    QVERIFY(!page.File);
-    QVERIFY(TopicPage(file, 1).IsTopic);
+    const auto file = std::make_shared<const THelpFile>(THelpFile::Parse(OneTopic(QStringLiteral("T")), kName));
+    const THelpPage page = TopicPage(file, 2);
+    QVERIFY(!page.isTopic);
+    QCOMPARE(page.message, message);
+    QCOMPARE(page.title, QStringLiteral("Aide indisponible"));
+    QCOMPARE(page.body, QStringLiteral("<p>") + message.toHtmlEscaped() + QStringLiteral("</p>"));
+    QVERIFY(!page.file);
+    QVERIFY(TopicPage(file, 1).isTopic);
   }
 
-  // The messages of failures that are no HelpError are French too.
+  // The messages of failures that are no EHelpError are French too.
   void MessagesOfOtherFailures() {
     QCOMPARE(MessageOf(std::make_exception_ptr(std::bad_alloc())),
              QStringLiteral("La mémoire manque pour afficher l'aide."));
     QCOMPARE(MessageOf(std::make_exception_ptr(std::length_error("vector"))),
              QStringLiteral("Une erreur inattendue empêche d'afficher l'aide."));
-    QCOMPARE(MessageOf(std::make_exception_ptr(HelpError(QStringLiteral("m")))), QStringLiteral("m"));
+    QCOMPARE(MessageOf(std::make_exception_ptr(EHelpError(QStringLiteral("m")))), QStringLiteral("m"));
   }
 
   // A bare name in the current folder is not the viewer's help file.

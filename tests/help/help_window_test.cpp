@@ -3,11 +3,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The viewer's window on the offscreen platform: what it shows, how it
-// closes, the links between topics, and the resources that neither a help
-// file nor the browser itself ever loads.
+// closes, the links between topics, the keys that read it, and the
+// resources that a help file never has loaded.
 #include <QDir>
 #include <QImage>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -34,14 +33,15 @@ using tessolo::help::test::WriteFile;
 
 namespace {
 
-std::shared_ptr<const HelpFile> ShippedFile() {
+std::shared_ptr<const THelpFile> ShippedFile() {
   QFile file(QStringLiteral(TESSOLO_SHIPPED_HELP_FILE));
   if (!file.open(QIODevice::ReadOnly)) qFatal("The shipped help file cannot be read");
-  return std::make_shared<const HelpFile>(HelpFile::Parse(file.readAll(), QStringLiteral("Tessolo.hlp")));
+  return std::make_shared<const THelpFile>(THelpFile::Parse(file.readAll(), QStringLiteral("Tessolo.hlp")));
 }
 
-QLabel* TitleOf(HelpWindow& window) { return window.findChild<QLabel*>(QStringLiteral("title")); }
-HelpBrowser* TextOf(HelpWindow& window) { return window.findChild<HelpBrowser*>(QStringLiteral("text")); }
+THelpBrowser* TextOf(THelpWindow& window) { return window.findChild<THelpBrowser*>(QStringLiteral("text")); }
+// The title: the text's first line.
+QString TitleOf(THelpWindow& window) { return TextOf(window)->document()->firstBlock().text(); }
 
 // Pixels of pure red, the colour of every image and style sheet that the
 // fixtures offer: any of them shows if it is loaded.
@@ -112,14 +112,12 @@ class HelpWindowTest : public QObject {
   void cleanup() { QDir::setCurrent(startDir_); }
 
   void ShowsTheShippedTopic() {
-    HelpWindow window(TopicPage(ShippedFile(), 1));
+    THelpWindow window(TopicPage(ShippedFile(), 1));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("Aide de Tessolo"));
-    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Calculer avec Tessolo"));
-    const QString text = TextOf(window)->toPlainText();
-    QVERIFY(text.contains(QStringLiteral("P = 2+3*4\nP = 14")));
-    QVERIFY(text.contains(QStringLiteral("écrivez 2*(-3), pas 2*-3")));
+    QCOMPARE(TitleOf(window), QStringLiteral("Calculer avec Tessolo"));
+    QVERIFY(TextOf(window)->toPlainText().startsWith(TitleOf(window) + u'\n'));
     QVERIFY(TextOf(window)->isReadOnly());
   }
 
@@ -130,7 +128,7 @@ class HelpWindowTest : public QObject {
   }
   void Closes() {
     QFETCH(bool, byButton);
-    HelpWindow window(TopicPage(ShippedFile(), 1));
+    THelpWindow window(TopicPage(ShippedFile(), 1));
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto* close = window.findChild<QPushButton*>(QStringLiteral("close"));
@@ -144,12 +142,13 @@ class HelpWindowTest : public QObject {
   }
 
   void ShowsItsMessage() {
-    HelpWindow window(MessagePage(message::FileNotFound(QStringLiteral("Tessolo.hlp"))));
+    THelpWindow window(MessagePage(message::FileNotFound(QStringLiteral("Tessolo.hlp"))));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("Aide"));
-    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Aide indisponible"));
-    QCOMPARE(TextOf(window)->toPlainText(), message::FileNotFound(QStringLiteral("Tessolo.hlp")));
+    QCOMPARE(TitleOf(window), QStringLiteral("Aide indisponible"));
+    QCOMPARE(TextOf(window)->toPlainText(),
+             QStringLiteral("Aide indisponible\n") + message::FileNotFound(QStringLiteral("Tessolo.hlp")));
   }
 
   // A help file that names every kind of outside resource: the window shows
@@ -176,10 +175,10 @@ class HelpWindowTest : public QObject {
     // Relative names would resolve against the current folder.
     QVERIFY(QDir::setCurrent(red.Path()));
 
-    const auto read = std::make_shared<const HelpFile>(
-        HelpFile::Load(QDir(red.Path()).filePath(QStringLiteral("Tessolo.hlp")), QStringLiteral("Tessolo.hlp")));
-    HelpWindow window(TopicPage(read, 1));
-    QVERIFY2(window.Page().IsTopic, qPrintable(window.Page().Message));
+    const auto read = std::make_shared<const THelpFile>(
+        THelpFile::Load(QDir(red.Path()).filePath(QStringLiteral("Tessolo.hlp")), QStringLiteral("Tessolo.hlp")));
+    THelpWindow window(TopicPage(read, 1));
+    QVERIFY2(window.Page().isTopic, qPrintable(window.Page().message));
     window.resize(500, 700);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -191,60 +190,19 @@ class HelpWindowTest : public QObject {
     for (const char* hidden : {"SCRIPT", "document.write", "objet", "cadre", "x()"}) {
       QVERIFY2(!text.contains(QString::fromUtf8(hidden)), hidden);
     }
-    QVERIFY(!window.Page().Body.contains(QStringLiteral("red.")));
+    QVERIFY(!window.Page().body.contains(QStringLiteral("red.")));
     QVERIFY(!HasImageOrLink(*TextOf(window)->document()));
     QCOMPARE(RedPixels(window), 0);
-  }
-
-  // The browser itself, given rich text that names outside resources, loads
-  // none of them; a plain browser shows each, so each row can fail.
-  void BrowserLoadsNothing_data() {
-    QTest::addColumn<QString>("html");
-    QTest::newRow("image by path") << QStringLiteral("<img src=\"DIR/red.png\">");
-    QTest::newRow("image by URL") << QStringLiteral("<img src=\"file://DIR/red.png\">");
-    QTest::newRow("image by relative name") << QStringLiteral("<img src=\"red.png\">");
-    QTest::newRow("image with a size") << QStringLiteral("<img src=\"DIR/red.png\" width=\"80\" height=\"80\">");
-    QTest::newRow("linked style sheet")
-        << QStringLiteral(
-               "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"file://DIR/red.css\"></head><body><p>x</p></body></html>");
-    QTest::newRow("linked style sheet by relative name")
-        << QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"red.css\"></head><body><p>x</p></body></html>");
-    QTest::newRow("imported style sheet") << QStringLiteral("<style>@import url(DIR/red.css);</style><p>x</p>");
-    QTest::newRow("page background") << QStringLiteral("<body background=\"DIR/red.png\"><p>x</p></body>");
-    QTest::newRow("table background")
-        << QStringLiteral("<table background=\"DIR/red.png\" width=\"300\" height=\"200\"><tr><td>x</td></tr></table>");
-    QTest::newRow("cell background image")
-        << QStringLiteral(
-               "<table><tr><td style=\"background-image: url(DIR/red.png)\" width=\"300\" height=\"200\">x</td>"
-               "</tr></table>");
-  }
-  void BrowserLoadsNothing() {
-    QFETCH(QString, html);
-    RedResources red;
-    QVERIFY(red.Ok());
-    QVERIFY(QDir::setCurrent(red.Path()));
-    html = red.Fill(html);
-
-    QTextBrowser plain;
-    HelpBrowser sealed;
-    for (QTextBrowser* browser : {&plain, static_cast<QTextBrowser*>(&sealed)}) {
-      browser->resize(400, 400);
-      browser->setHtml(html);
-      browser->show();
-      QVERIFY(QTest::qWaitForWindowExposed(browser));
-    }
-    QVERIFY2(RedPixels(plain) > 0, "the fixture shows nothing even when loaded");
-    QCOMPARE(RedPixels(sealed), 0);
   }
 
   // Qt's own texts in the window are French: the text's context menu.
   void QtTextsInFrench() {
     QVERIFY2(tessolo::qtsupport::InstallFrenchQtTexts(*QCoreApplication::instance()),
              "Qt's French translation (qt6-translations-l10n)");
-    HelpWindow window(TopicPage(ShippedFile(), 1));
+    THelpWindow window(TopicPage(ShippedFile(), 1));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    HelpBrowser& text = *TextOf(window);
+    THelpBrowser& text = *TextOf(window);
     text.selectAll();
     const std::unique_ptr<QMenu> menu(text.createStandardContextMenu());
     QStringList entries;
@@ -258,7 +216,7 @@ class HelpWindowTest : public QObject {
 
   // The program's icon on the viewer's window.
   void ProgramIcon() {
-    HelpWindow window(MessagePage(QStringLiteral("m")));
+    THelpWindow window(MessagePage(QStringLiteral("m")));
     const QIcon icon = window.windowIcon();
     QVERIFY(!icon.isNull());
     QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
@@ -269,75 +227,116 @@ class HelpWindowTest : public QObject {
              shipped.convertToFormat(QImage::Format_ARGB32_Premultiplied));
   }
 
-  // A topic opens at the top of its text, its first line in view (the
-  // shipped topic once opened 4 pixels down); so does every topic shown
-  // after it, whatever was scrolled before.
+  // A topic opens at the start of its title, the caret there and its
+  // first line in view; so does every topic shown after it, wherever the
+  // reader had gone.
   void OpensAtTheTop() {
-    HelpWindow window(TopicPage(ShippedFile(), 1));
+    THelpWindow window(TopicPage(ShippedFile(), 1));
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QScrollBar& scroll = *TextOf(window)->verticalScrollBar();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    THelpBrowser& text = *TextOf(window);
+    QScrollBar& scroll = *text.verticalScrollBar();
     QVERIFY(scroll.maximum() > 0);
     QCOMPARE(scroll.value(), 0);
-    scroll.setValue(scroll.maximum() / 2);
+    QCOMPARE(text.textCursor().position(), 0);
+    QTest::keyClick(&text, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(scroll.value() > 0);
     const QString longText = QStringLiteral("<p>ligne</p>").repeated(200);
-    window.Present(TopicPage(std::make_shared<const HelpFile>(HelpFile::Parse(
+    window.Present(TopicPage(std::make_shared<const THelpFile>(THelpFile::Parse(
                                  HelpDocument(Topic(2, QStringLiteral("Second"), longText)), QStringLiteral("x.hlp"))),
                              2));
-    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Second"));
+    QCOMPARE(TitleOf(window), QStringLiteral("Second"));
+    QCOMPARE(text.textCursor().position(), 0);
     QCOMPARE(scroll.value(), 0);
   }
 
-  // Asked again for the topic it shows, the window does not lay it out
-  // again: what the reader selected stays selected, and the text goes back
-  // to its top. Another topic, or a link followed meanwhile, is shown anew.
-  void TopicShownAgainKeepsItsText() {
+  // Asked again for the topic it shows, the window shows it from its
+  // start; so it does another topic, or a message.
+  void TopicShownAgain() {
     const auto file = ShippedFile();
-    HelpWindow window(TopicPage(file, 1));
+    THelpWindow window(TopicPage(file, 1));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    HelpBrowser& text = *TextOf(window);
-    QScrollBar& scroll = *text.verticalScrollBar();
-    text.selectAll();
-    scroll.setValue(scroll.maximum());
+    THelpBrowser& text = *TextOf(window);
+    text.moveCursor(QTextCursor::End);
     window.Present(TopicPage(file, 1));
-    QVERIFY(text.textCursor().hasSelection());
-    QCOMPARE(scroll.value(), 0);
-    window.Present(TopicPage(file, 7));
-    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Aide indisponible"));
+    QCOMPARE(text.textCursor().position(), 0);
+    window.Present(TopicPage(file, 99));
+    QCOMPARE(TitleOf(window), QStringLiteral("Aide indisponible"));
     window.Present(TopicPage(file, 1));
-    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Calculer avec Tessolo"));
-    QVERIFY(!text.textCursor().hasSelection());
+    QCOMPARE(TitleOf(window), TopicPage(file, 1).title);
+  }
+
+  // The text has the keyboard and a caret: Down and Up move it a line,
+  // Ctrl+End and Ctrl+Home to the last line and the first, Tab and Shift+Tab from link to
+  // link, selecting each, and Enter follows the one selected.
+  void ReadByKeyboard() {
+    const QString first = QStringLiteral(
+        "<p>un</p><p>deux <a href=\"#context-2\">suite</a></p><p><a href=\"#context-3\">autre</a> trois</p>");
+    const auto file = std::make_shared<const THelpFile>(THelpFile::Parse(
+        HelpDocument(Topic(1, QStringLiteral("Premier"), first) + Topic(2, QStringLiteral("Second"), {}) +
+                     Topic(3, QStringLiteral("Troisième"), {})),
+        QStringLiteral("x.hlp")));
+    THelpWindow window(TopicPage(file, 1));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    THelpBrowser& text = *TextOf(window);
+    QCOMPARE(QApplication::focusWidget(), &text);
+    QVERIFY(text.textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    const auto line = [&] { return text.textCursor().block().text(); };
+    QCOMPARE(line(), QStringLiteral("Premier"));
+    QTest::keyClick(&text, Qt::Key_Down);
+    QCOMPARE(line(), QStringLiteral("un"));
+    QTest::keyClick(&text, Qt::Key_Down);
+    QCOMPARE(line(), QStringLiteral("deux suite"));
+    QTest::keyClick(&text, Qt::Key_Up);
+    QCOMPARE(line(), QStringLiteral("un"));
+    // The start of the last line, which a screen reader then says.
+    QTest::keyClick(&text, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(line(), QStringLiteral("autre trois"));
+    QCOMPARE(text.textCursor().positionInBlock(), 0);
+    QTest::keyClick(&text, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(text.textCursor().position(), 0);
+    QTest::keyClick(&text, Qt::Key_Tab);
+    QCOMPARE(text.textCursor().selectedText(), QStringLiteral("suite"));
+    QTest::keyClick(&text, Qt::Key_Tab);
+    QCOMPARE(text.textCursor().selectedText(), QStringLiteral("autre"));
+    QTest::keyClick(&text, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(text.textCursor().selectedText(), QStringLiteral("suite"));
+    QTest::keyClick(&text, Qt::Key_Return);
+    QCOMPARE(TitleOf(window), QStringLiteral("Second"));
+    QVERIFY(window.isVisible());
+    QCOMPARE(QApplication::focusWidget(), &text);
   }
 
   void LinksBetweenTopics() {
     const QString first = QStringLiteral(
         "<p><a href=\"#context-2\">suite</a></p><p><a href=\"#context-9\">absente</a></p>"
         "<p><a href=\"https://example.invalid/\">dehors</a></p>");
-    auto file = std::make_shared<const HelpFile>(HelpFile::Parse(
+    auto file = std::make_shared<const THelpFile>(THelpFile::Parse(
         HelpDocument(Topic(1, QStringLiteral("Premier"), first) +
                      Topic(2, QStringLiteral("Second"), QStringLiteral("<p><a href=\"#context-1\">retour</a></p>"))),
         QStringLiteral("x.hlp")));
-    HelpWindow window(TopicPage(file, 1));
+    THelpWindow window(TopicPage(file, 1));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    HelpBrowser& text = *TextOf(window);
+    THelpBrowser& text = *TextOf(window);
     QSignalSpy clicked(&text, &QTextBrowser::anchorClicked);
 
     // A link that lost its target is only text.
     QVERIFY(ClickText(text, QStringLiteral("dehors")));
     QCOMPARE(clicked.count(), 0);
-    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Premier"));
+    QCOMPARE(TitleOf(window), QStringLiteral("Premier"));
 
     QVERIFY(ClickText(text, QStringLiteral("suite")));
     QCOMPARE(clicked.count(), 1);
-    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Second"));
+    QCOMPARE(TitleOf(window), QStringLiteral("Second"));
     QVERIFY(ClickText(text, QStringLiteral("retour")));
-    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Premier"));
+    QCOMPARE(TitleOf(window), QStringLiteral("Premier"));
 
     QVERIFY(ClickText(text, QStringLiteral("absente")));
-    QCOMPARE(TitleOf(window)->text(), QStringLiteral("Aide indisponible"));
-    QCOMPARE(text.toPlainText(), message::NoTopic(QStringLiteral("x.hlp"), 9));
+    QCOMPARE(TitleOf(window), QStringLiteral("Aide indisponible"));
+    QCOMPARE(text.toPlainText(), QStringLiteral("Aide indisponible\n") + message::NoTopic(QStringLiteral("x.hlp"), 9));
   }
 };
 

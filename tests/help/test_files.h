@@ -31,12 +31,12 @@ inline bool WriteFile(const QString& path, const QByteArray& content) {
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
-// The message of the HelpError that code throws; empty when it throws none.
+// The message of the EHelpError that code throws; empty when it throws none.
 template <typename Code>
 QString FailureOf(Code&& code) {
   try {
     code();
-  } catch (const HelpError&) {
+  } catch (const EHelpError&) {
     return MessageOf(std::current_exception());
   }
   return {};

@@ -7,18 +7,15 @@
 //
 //     tessolo-help FILE CONTEXT
 //
-// FILE is the bare name of a help file installed with Tessolo, CONTEXT the
-// number of its topic, in decimal. A client starts the viewer detached and
-// never talks to it: a viewer that finds another showing the file hands the
-// request over itself.
+// FILE is the bare name of an installed help file, CONTEXT the number of its
+// topic. A client starts the viewer detached and never talks to it.
 #pragma once
 
 #include <string_view>
 
 namespace tessolo {
 
-// The viewer's program name: its binary, the prefix of its messages and
-// its windows' class.
+// The viewer's binary, the prefix of its messages and its windows' class.
 inline constexpr std::string_view kHelpViewerName = "tessolo-help";
 // Its desktop entry, without ".desktop": its windows' application id.
 inline constexpr std::string_view kHelpViewerDesktopId = "org.tessolo.Tessolo.Help";

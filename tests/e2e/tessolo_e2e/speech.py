@@ -15,6 +15,8 @@ from .waiting import START_TIMEOUT, WAIT_TIMEOUT, ScenarioFailure, wait_for
 
 # An utterance in Orca's debug log: SPEECH OUTPUT: 'text' then its voice.
 SPEECH_OUTPUT = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\[?\{|$)")
+SPEECH_START = re.compile(r"SPEECH OUTPUT: '(.*)$")
+SPEECH_END = re.compile(r"^(.*?)'\s*(?:\[?\{|$)", re.DOTALL)
 
 # The line of Orca's debug log that says it has started its event loop (the
 # words differ between versions).
@@ -101,10 +103,21 @@ class Speech:
         except OSError:
             return []
         said = []
+        # An utterance of several lines goes on, indented, on the lines after.
+        pending = None
         for line in lines:
+            if pending is not None:
+                pending += "\n" + line.strip()
+                found = SPEECH_END.search(pending)
+                if found:
+                    said.append(found.group(1).strip())
+                    pending = None
+                continue
             found = SPEECH_OUTPUT.search(line)
             if found:
                 said.append(found.group(1).strip())
+            elif SPEECH_START.search(line):
+                pending = SPEECH_START.search(line).group(1)
         return said[since:]
 
     def speech_mark(self):

@@ -6,7 +6,7 @@
 
 from ..x11_session import Options
 from .calculation import scenario_dialog_destroyed, scenario_errors, scenario_wayland, scenario_window
-from .help_viewer import scenario_help_single
+from .help_viewer import scenario_help_screen_reader, scenario_help_single
 from .installed import scenario_installed
 from .layout import (scenario_dialog_centre, scenario_hidpi, scenario_placement, scenario_placement_small_screen,
                      scenario_wayland_size)
@@ -58,4 +58,6 @@ SCENARIOS = {
     "paste": Scenario(scenario_paste, ["paste-box.png"]),
     "transcript": Scenario(scenario_transcript, ["transcript-tab.png", "transcript-menu.png"],
                            Options(events=["object:state-changed:showing"])),
+    "help_screen_reader": Scenario(scenario_help_screen_reader, [],
+                                   Options(window_manager=True, screen_reader=True, env=GTK_THEME)),
 }

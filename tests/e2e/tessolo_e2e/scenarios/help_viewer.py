@@ -90,18 +90,93 @@ def scenario_help_single(session):
     expect_one_application(session, first_pid)
 
     def shows_topic():
-        # The viewer's window is a plain widget: any role will do.
-        windows = [window for window in session._children(application)
-                   if window.name == HELP_VIEWER_TITLE and window.getState().contains(pyatspi.STATE_SHOWING)]
-        if len(windows) != 1:
-            raise ScenarioFailure(f"the help viewer shows {len(windows)} windows {HELP_VIEWER_TITLE!r}")
-        names = [node.name for node in session._descendants(windows[0])
-                 if node.getState().contains(pyatspi.STATE_SHOWING)]
-        if title not in names:
-            raise ScenarioFailure(f"the help window shows {names[:6]}")
+        text = help_text(session, application, focused=False)
+        if text is None or not text.startswith(title + "\n"):
+            raise ScenarioFailure(f"the help window shows {(text or '')[:80]!r}")
         return True
     wait_for(f"the help window to show topic 1, {title!r}", shows_topic)
     session.screenshot_screen("help_single-raised.png")
     # The raised viewer has the focus: back to the main window to quit.
     activate_main_window(session)
+    quit_with_menu(session)
+
+
+def help_text(session, application, focused=True):
+    """The text of the help window that shows, as the accessibility bus
+    gives it (the text that has the focus), or None."""
+    for window in session._children(application):
+        if window.name != HELP_VIEWER_TITLE or not window.getState().contains(pyatspi.STATE_SHOWING):
+            continue
+        for node in session._descendants(window):
+            try:
+                text = node.queryText()
+            except NotImplementedError:
+                continue
+            if text.characterCount > 0 and (not focused or node.getState().contains(pyatspi.STATE_FOCUSED)):
+                return text.getText(0, -1)
+    return None
+
+
+def scenario_help_screen_reader(session):
+    """What Orca says in the help window, whose text has the focus and a
+    caret: the title as it opens; Down the next line, not the whole topic;
+    Up a line of the last paragraph after Ctrl+End, the first line again
+    after Ctrl+Home and Down; Tab the first link, and Enter leads to its
+    topic."""
+    viewer = os.path.realpath(os.path.join(os.path.dirname(session.program_path), HELP_VIEWER_NAME))
+    title = help_topic_title(os.path.join(os.path.dirname(viewer), HELP_FILE_NAME), 1)
+    mark = session.speech_mark()
+    session.key("alt+a")
+
+    def viewer_up():
+        viewers = marked_processes(session.marker, viewer)
+        return viewers[0][0] if len(viewers) == 1 else None
+    pid = wait_for("the help viewer", viewer_up)
+    application = wait_for("the help viewer on the accessibility bus", lambda: session.find_application(pid))
+    text = wait_for("the help text to have the focus", lambda: help_text(session, application))
+    if not text.startswith(title + "\n"):
+        raise ScenarioFailure(f"the help text begins {text[:80]!r}, not with the title {title!r}")
+    paragraph = text.split("\n")[1]
+    wait_for(f"Orca to say the title {title!r} as the help window opens",
+             lambda: True if any(said.startswith(title) for said in session.utterances(mark)) else None)
+
+    # Each utterance after a key is a line: never the whole topic, nor a
+    # whole paragraph that a line cannot hold.
+    def expect_line(description, key, expected):
+        mark = session.speech_mark()
+        session.key(key)
+
+        def said():
+            for utterance in session.utterances(mark):
+                if len(utterance) > 200:
+                    raise ScenarioFailure(f"{description}: Orca said {len(utterance)} characters at once: "
+                                          f"{utterance[:120]!r}...")
+                if expected(utterance.rstrip(". ")):
+                    return True
+            return None
+        try:
+            wait_for(f"{description}: Orca to say the line", said)
+        except ScenarioFailure as failure:
+            raise ScenarioFailure(f"{failure}; it said {session.utterances(mark)!r}") from None
+
+    first_words = " ".join(paragraph.split()[:4])
+    first_line = lambda said: said.startswith(first_words) and len(said) < len(paragraph)
+    expect_line("Down from the title", "Down", first_line)
+    # Ctrl+End puts the caret on the last line (what Orca says of that key
+    # differs between its versions), Up then says the line before it, of
+    # the last paragraph; Ctrl+Home and Down say the first line again.
+    session.key("ctrl+End")
+    last = text.rstrip().split("\n")[-1]
+    expect_line("Up from the last line", "Up",
+                lambda said: len(said) > 10 and said in last and not last.startswith(said))
+    session.key("ctrl+Home")
+    expect_line("Down from the top again", "Down", first_line)
+    link = "Ce qu'une expression peut contenir"
+    expect_line("Tab to the first link", "Tab", lambda said: link in said)
+    session.key("Return")
+    wait_for("Enter to show the link's topic",
+             lambda: True if (help_text(session, application) or "").startswith(link) else None)
+    session.screenshot_screen("help_screen_reader.png")
+    # Back to the main window, whichever of its controls has the focus.
+    session._run(["xdotool", "windowactivate", "--sync", str(session.main_window)])
     quit_with_menu(session)
