@@ -10,14 +10,11 @@
 #include <QPointF>
 #include <QRectF>
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 
 namespace tessolo {
 
-namespace {
-
-QPixmap Draw(qreal devicePixelRatio) {
+QPixmap StopIcon(qreal devicePixelRatio) {
   const qreal ratio = std::max<qreal>(devicePixelRatio, 1.0 / 32);
   const int side = static_cast<int>(std::lround(32 * ratio));
   QPixmap pixmap(side, side);
@@ -33,18 +30,6 @@ QPixmap Draw(qreal devicePixelRatio) {
   painter.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap));
   painter.drawLine(QPointF(10.5, 10.5), QPointF(21.5, 21.5));
   painter.drawLine(QPointF(21.5, 10.5), QPointF(10.5, 21.5));
-  return pixmap;
-}
-
-}  // namespace
-
-QPixmap StopIcon(qreal devicePixelRatio) {
-  // Qt's antialiased drawing raises floating-point flags, which the
-  // calculations read as faults: they are put back as they were.
-  std::fenv_t environment;
-  std::feholdexcept(&environment);
-  QPixmap pixmap = Draw(devicePixelRatio);
-  std::fesetenv(&environment);
   return pixmap;
 }
 
