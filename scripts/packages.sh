@@ -17,13 +17,16 @@
 TESSOLO_RUN_PACKAGES="x11-utils qt6-wayland qt6-translations-l10n qt6-gtk-platformtheme"
 # What ./scripts/test needs beyond the Build-Depends: the benchmarks'
 # library and valgrind (bench/window-startup --instructions), the licence
-# check of every file (reuse lint), the package's own checks (lintian,
-# reprotest and diffoscope for the second build, and autopkgtest, which
+# check of every file (reuse lint), the package's own checks (lintian, the
+# hardening checks of devscripts' hardening-check and blhc, reprotest and
+# diffoscope for the second build, and autopkgtest, which
 # scripts/check-package runs when TESSOLO_TEST_CHANGES_MACHINE=1).
-TESSOLO_TEST_PACKAGES="libbenchmark-dev valgrind reuse dpkg-dev lintian reprotest diffoscope-minimal autopkgtest"
-# The sanitizer tree of ./scripts/test: clang, and libFuzzer with the
-# AddressSanitizer and UndefinedBehaviorSanitizer runtimes.
-TESSOLO_SANITIZE_PACKAGES="clang libclang-rt-14-dev"
+TESSOLO_TEST_PACKAGES="libbenchmark-dev valgrind reuse dpkg-dev lintian devscripts blhc reprotest diffoscope-minimal autopkgtest"
+# The sanitizer tree of ./scripts/test: the release's default clang, its
+# libFuzzer with the AddressSanitizer and UndefinedBehaviorSanitizer
+# runtimes, and llvm's symbolizer, through which LeakSanitizer names the
+# functions that its suppressions match.
+TESSOLO_SANITIZE_PACKAGES="clang libclang-rt-dev llvm"
 # scripts/cross-test: the chroot of the cross builds, the check of which
 # architectures the kernel runs, and qemu-user for the others.
 TESSOLO_CROSS_PACKAGES="mmdebstrap arch-test qemu-user-static"

@@ -103,11 +103,14 @@ bool RunOne(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 // fontconfig, which Qt's font database starts, keeps its configuration to
-// the end. The resident memory that -rss_limit_mb watches is to be the
+// the end; Qt's font engine (Qt 6.8) leaves its glyph caches behind at exit,
+// when its thread storage goes before the application that is kept for the
+// life of the process. Both by library: their frames carry no names. The
+// resident memory that -rss_limit_mb watches is to be the
 // inputs', not AddressSanitizer's: its quarantine of freed blocks stays
 // small, freed pages go back to the system, and the allocation stacks it
 // keeps (for ever, one for each new path through Qt) are short.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libQt6Gui.so\n"; }
 extern "C" const char* __asan_default_options() {
   return "quarantine_size_mb=16:allocator_release_to_os_interval_ms=500:malloc_context_size=8";
 }

@@ -24,7 +24,9 @@ package.
 package, the exported source and its obj-* build folder).
 
 The window is driven by the end-to-end harness (tests/e2e), scenario
-"installed".
+"installed", but with --no-window: the package's autopkgtest drives it
+then. lint --no-lintian checks the control fields alone, of a package that
+its release's lintian checked where it was built.
 """
 
 import argparse
@@ -303,7 +305,8 @@ def test_prefix(args):
     check_installation(prefix, files, args.source, args.build, args.version)
     print("PASS layout under a prefix")
     check_console(prefix)
-    check_window(prefix, args.source, args.output)
+    if args.window:
+        check_window(prefix, args.source, args.output)
     shutil.rmtree(work)
     return 0
 
@@ -339,10 +342,9 @@ def tree_paths(tree):
     return sorted(paths)
 
 
-def check_control(deb, version):
+def check_control(deb, version, architecture):
     fields = {name: run(["dpkg-deb", "-f", deb, name]).stdout.strip()
               for name in ("Package", "Version", "Architecture", "Section", "Maintainer", "Depends", "Recommends")}
-    architecture = run(["dpkg", "--print-architecture"]).stdout.strip()
     expect(fields["Package"] == PACKAGE, f"the package is named {fields['Package']!r}")
     expect(fields["Version"] == version, f"the package's version is {fields['Version']!r}, expected {version}")
     expect(fields["Architecture"] == architecture,
@@ -403,8 +405,10 @@ def test_lint(args):
     and no warning. The tags below those are shown, and fail nothing: a
     later lintian adds some of its own."""
     deb = package_file(args)
-    check_control(deb, args.version)
+    check_control(deb, args.version, args.architecture)
     print("PASS control fields of the package")
+    if not args.lintian:
+        return 0
     checked = os.path.abspath(args.changes) if args.changes else deb
     result = run(["lintian", "--pedantic", "--display-info", "--fail-on", "error,warning",
                   "--tag-display-limit", "0", checked], check=False)
@@ -434,7 +438,7 @@ def test_package(args):
                f"package {PACKAGE} is already known to dpkg ({state}); purge it to run this test")
         work = tempfile.mkdtemp(prefix="package-", dir=args.work)
         deb = package_file(args)
-        fields = check_control(deb, args.version)
+        fields = check_control(deb, args.version, args.architecture)
 
         # The metainfo and the desktop entry it launches, in the package's tree.
         tree = os.path.join(work, "tree")
@@ -461,7 +465,8 @@ def test_package(args):
             check_dependencies(fields["Depends"], [os.path.join("/usr", program) for program in PROGRAMS])
             print("PASS layout and dependencies of the installed package")
             check_console("/usr")
-            check_window("/usr", args.source, args.output)
+            if args.window:
+                check_window("/usr", args.source, args.output)
         except Exception as error:
             failure = error
         finally:
@@ -531,8 +536,15 @@ def main():
     parser.add_argument("--timeout", type=int, default=600, help="seconds after which the test stops")
     parser.add_argument("--deb", help="the Debian package (modes lint and package)")
     parser.add_argument("--changes", help="the upload's .changes, which lintian checks whole (mode lint)")
+    parser.add_argument("--architecture", help="the package's Debian architecture (this machine's by default)")
+    parser.add_argument("--no-window", dest="window", action="store_false",
+                        help="leave the window out (modes prefix and package)")
+    parser.add_argument("--no-lintian", dest="lintian", action="store_false",
+                        help="check the control fields alone (mode lint)")
     parser.add_argument("mode", choices=("prefix", "lint", "package"))
     args = parser.parse_args()
+    if not args.architecture:
+        args.architecture = run(["dpkg", "--print-architecture"]).stdout.strip()
     os.makedirs(args.work, exist_ok=True)
     os.makedirs(args.output, exist_ok=True)
 

@@ -26,6 +26,17 @@ def help_topic_title(path, context):
     raise ScenarioFailure(f"{path} has no topic context-{context}")
 
 
+def help_of(program):
+    """The help viewer and the help file that program starts: beside it in a
+    build tree, under its prefix once installed."""
+    folder = os.path.dirname(program)
+    if os.path.exists(os.path.join(folder, HELP_VIEWER_NAME)):
+        return os.path.realpath(os.path.join(folder, HELP_VIEWER_NAME)), os.path.join(folder, HELP_FILE_NAME)
+    prefix = os.path.dirname(folder)
+    return (os.path.realpath(os.path.join(prefix, "libexec", "tessolo", HELP_VIEWER_NAME)),
+            os.path.join(prefix, "share", "tessolo", HELP_FILE_NAME))
+
+
 def stacking(session):
     """The managed windows from the bottom to the top."""
     value = session._run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"]).stdout.decode()
@@ -36,8 +47,8 @@ def scenario_help_single(session):
     """"Aide" three times: one help viewer for the help file, its window
     raised each time, showing topic 1, its class that of the viewer's
     desktop entry."""
-    viewer = os.path.realpath(os.path.join(os.path.dirname(session.program_path), HELP_VIEWER_NAME))
-    title = help_topic_title(os.path.join(os.path.dirname(viewer), HELP_FILE_NAME), 1)
+    viewer, help_file = help_of(session.program_path)
+    title = help_topic_title(help_file, 1)
 
     def one_viewer():
         viewers = marked_processes(session.marker, viewer)
