@@ -134,8 +134,8 @@ def scenario_help_screen_reader(session):
     Up a line of the last paragraph after Ctrl+End, the first line again
     after Ctrl+Home and Down; Tab the first link, and Enter leads to its
     topic."""
-    viewer = os.path.realpath(os.path.join(os.path.dirname(session.program_path), HELP_VIEWER_NAME))
-    title = help_topic_title(os.path.join(os.path.dirname(viewer), HELP_FILE_NAME), 1)
+    viewer, help_file = help_of(session.program_path)
+    title = help_topic_title(help_file, 1)
     mark = session.speech_mark()
     session.key("alt+a")
 
