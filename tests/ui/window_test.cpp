@@ -797,8 +797,13 @@ class WindowTest : public QObject, private testing::TFormFixture {
     TListBox* list = form_->ListBox1;
     Enter(QStringLiteral("6*7"));
     Enter(QStringLiteral("p+1"));
-    const QPoint onLine = list->viewport()->mapTo(form_, list->visualRect(Line(1)).center());
-    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, onLine);
+    // The right click as the platform passes it on (when a press or a
+    // release opens a menu is Qt's and the platform's; the end-to-end
+    // scenario clicks for real).
+    const QPoint onLine = list->visualRect(Line(1)).center();
+    list->setFocus(Qt::MouseFocusReason);  // what the button's press does
+    QContextMenuEvent click(QContextMenuEvent::Mouse, onLine, list->viewport()->mapToGlobal(onLine));
+    QApplication::sendEvent(list->viewport(), &click);
     QMenu* menu = list->findChild<QMenu*>();
     QVERIFY(menu != nullptr);
     QTRY_VERIFY(menu->isVisible());
