@@ -15,9 +15,8 @@ namespace tessolo::help {
 
 namespace {
 
-// The elements a topic may use, by their name as written; every other
-// element is left out together with its content. None of these loads
-// anything.
+// The elements a topic may use, by their name as written, none of which
+// loads anything; any other is left out together with its content.
 bool IsShown(QStringView name) {
   static const QStringList kShown = QStringLiteral(
       "p div span br hr h1 h2 h3 h4 h5 h6 ul ol li dl dt dd b i u s em strong code kbd samp var tt sub sup small "

@@ -50,8 +50,9 @@ std::variant<THelpRequest, int> RunCommandLine(const QStringList& arguments, std
   parser.addOption(QCommandLineOption(QStringList{QStringLiteral("V"), QStringLiteral("version")}));
   const QStringList commandLine = QStringList{ProgramName()} + arguments;
   std::optional<QString> refused;
-  const QStringList positional = parser.parse(commandLine) ? parser.positionalArguments() : QStringList();
-  if (!parser.errorText().isEmpty()) {
+  const bool parsed = parser.parse(commandLine);
+  const QStringList positional = parser.positionalArguments();
+  if (!parsed) {
     refused = qtsupport::ParserRefusal(parser, commandLine);
   } else if (!parser.optionNames().isEmpty()) {
     if (!positional.isEmpty()) refused = QStringLiteral("argument inattendu « %1 »").arg(positional.constFirst());

@@ -49,10 +49,11 @@ bool THelpBrowser::focusNextPrevChild(bool next) {
   if (!QTextBrowser::focusNextPrevChild(next)) return false;
   const QTextCursor link = textCursor();
   if (hasFocus() && link != before) {
-    QAccessibleTextSelectionEvent selection(this, link.selectionStart(), link.selectionEnd());
-    QAccessible::updateAccessibility(&selection);
+    // The caret first: after a selection of unknown cause, Orca hears no change.
     QAccessibleTextCursorEvent caret(this, link.position());
     QAccessible::updateAccessibility(&caret);
+    QAccessibleTextSelectionEvent selection(this, link.selectionStart(), link.selectionEnd());
+    QAccessible::updateAccessibility(&selection);
   }
   return true;
 }

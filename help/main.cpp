@@ -24,7 +24,7 @@ namespace {
 
 // Once the viewer knows what it shows, SIGTERM and SIGINT end its loop with
 // the exit code of what it showed (the handler writes to a pipe the loop
-// reads); before, they end it as if it had no handler.
+// reads); before, they take their default action.
 int quitPipe[2] = {-1, -1};
 
 void QuitOnSignals(QObject& owner, int code) {
@@ -45,9 +45,8 @@ int Run(int argc, char* argv[]) {
   if (const int* code = std::get_if<int>(&asked)) return *code;
   const THelpRequest& request = std::get<THelpRequest>(asked);
 
-  // Qt's fatal message at start-up (no display) is reported in French, with
-  // code 1; Qt's English notes are held back till then. The hand-over needs
-  // the application's event dispatcher.
+  // Qt's fatal message at start-up (no display) is reported in French, code 1,
+  // its English notes held back till then; the hand-over needs the dispatcher.
   qtsupport::BeginStartup([] { Report(message::NoDisplay()); }, qtsupport::TStartupNotes::kHoldBack);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
