@@ -815,8 +815,11 @@ class WindowTest : public QObject, private testing::TFormFixture {
     QCOMPARE(copy->shortcut(), QKeySequence(QKeySequence::Copy));
     QVERIFY(copy->isShortcutVisibleInContextMenu());
     QVERIFY(copy->isEnabled());
+    // Highlighted as the menu opens, "Copier" is what Enter takes (the
+    // end-to-end scenario clicks it for real).
+    QCOMPARE(menu->activeAction(), copy);
     QApplication::clipboard()->clear();
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+    QTest::keyClick(menu, Qt::Key_Return);
     QTRY_VERIFY(!menu->isVisible());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("P = 42"));
     QCOMPARE(QApplication::focusWidget(), list);
