@@ -28,8 +28,9 @@ TESSOLO_TEST_PACKAGES="libbenchmark-dev valgrind reuse dpkg-dev lintian devscrip
 # functions that its suppressions match.
 TESSOLO_SANITIZE_PACKAGES="clang libclang-rt-dev llvm"
 # scripts/cross-test: the chroot of the cross builds, the check of which
-# architectures the kernel runs, and qemu-user for the others.
-TESSOLO_CROSS_PACKAGES="mmdebstrap arch-test qemu-user-static"
+# architectures the kernel runs, qemu-user for the others, and mount (not
+# on every minimal system) for the chroot's mounts.
+TESSOLO_CROSS_PACKAGES="mmdebstrap arch-test qemu-user-static mount"
 
 # As a user, names the missing packages and the command that installs them,
 # then stops.
