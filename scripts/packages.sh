@@ -2,9 +2,10 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Shared by scripts/run, scripts/test and scripts/check-package, run from
-# the source tree: the Debian packages Tessolo needs, and the functions that
-# install those that are missing.
+# Shared by scripts/run, scripts/test, scripts/check-package and
+# scripts/cross-test, run from the source tree: the Debian packages Tessolo
+# needs, the functions that install those that are missing, and the archive
+# the chroots are made from.
 
 # The Build-Depends of debian/control are the one list of what the build
 # and its tests need, read by apt-get build-dep (which adds
@@ -82,6 +83,27 @@ tessolo_require_packages() {
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q >/dev/null
   apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# The Debian archive that apt uses here: the repository labelled Debian in
+# apt's own sources (not its security archive).
+tessolo_debian_mirror() {
+  apt-get indextargets --format '$(LABEL) $(REPO_URI)' | awk '$1 == "Debian" { print $2; exit }'
+}
+
+# mmdebstrap's apt options for a chroot of RELEASE, in the array
+# chroot_apt_options: the Release file's Valid-Until goes unchecked where
+# apt here leaves it unchecked (an archive that is a dated copy), and for
+# unstable, whose Release file may be past it on a mirror that lags behind;
+# the stable releases' Release files have none.
+#   tessolo_chroot_apt_options RELEASE
+tessolo_chroot_apt_options() {
+  local check=true
+  eval "$(apt-config shell check Acquire::Check-Valid-Until)"
+  chroot_apt_options=()
+  if [ "$check" = false ] || [ "$1" = unstable ] || [ "$1" = sid ]; then
+    chroot_apt_options=(--aptopt='Acquire::Check-Valid-Until "false"')
+  fi
 }
 
 # Configures and builds into build/ (TESSOLO_BUILD_DIR), in the optimised
