@@ -68,15 +68,11 @@ int Run(int argc, char* argv[]) {
   };
   failed([&] { path = FindHelpFile(request.file, QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()); });
   std::unique_ptr<TViewerChannel> channel = path.isEmpty() ? nullptr : TViewerChannel::Of(path);
-  if (channel) {
-    switch (channel->ClaimOrHandOver(request.context)) {
-      case TViewerChannel::TClaim::kShownThere: return kExitShown;
-      case TViewerChannel::TClaim::kMessageThere: return kExitMessage;
-      case TViewerChannel::TClaim::kUnanswered: Report(message::NoAnswer()); [[fallthrough]];
-      case TViewerChannel::TClaim::kAlone: channel.reset(); break;
-      case TViewerChannel::TClaim::kServe: break;
-    }
-  }
+  using TClaim = TViewerChannel::TClaim;
+  const TClaim claim = channel ? channel->ClaimOrHandOver(request.context) : TClaim::kAlone;
+  if (claim == TClaim::kShownThere) return kExitShown;
+  if (claim == TClaim::kMessageThere) return kExitMessage;
+  if (claim != TClaim::kServe) channel.reset();
   qtsupport::InstallFrenchQtTexts(application);
 
   // The file is read once; every request is answered from what was read.
@@ -86,8 +82,9 @@ int Run(int argc, char* argv[]) {
   };
   THelpPage page = pageOf(request.context);
   const bool topicShown = page.isTopic;
-  // From here on the viewer says it is up: by its message, or by listening.
+  // From here on the viewer says it is up: by its messages, or by listening.
   QuitOnSignals(application, topicShown ? kExitShown : kExitMessage);
+  if (claim == TClaim::kUnanswered) Report(message::NoAnswer());
   if (!topicShown) Report(page.message);
   THelpWindow window(std::move(page));
   if (channel) {
