@@ -68,14 +68,21 @@ tessolo_require_build_depends() {
   apt-get build-dep -y -q "${options[@]}" ./ >/dev/null
 }
 
+# Whether PACKAGE is installed, or a package that provides it (unstable's
+# qemu-user provides qemu-user-static, which is no package there).
+tessolo_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" && return 0
+  dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2>/dev/null | awk -v name="$1" '
+    $1 == "ii" { for (i = 2; i <= NF; i++) { sub(/,$/, "", $i); if ($i == name) found = 1 } }
+    END { exit !found }'
+}
+
 # Installs the named packages that are not installed yet: with apt-get when
 # run as root, else names them and stops.
 tessolo_require_packages() {
   local missing=() package
   for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-      missing+=("$package")
-    fi
+    tessolo_installed "$package" || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   [ "$(id -u)" -eq 0 ] || tessolo_name_missing "apt-get install ${missing[*]}" "${missing[@]}"
