@@ -68,8 +68,8 @@ tessolo_require_build_depends() {
   apt-get build-dep -y -q "${options[@]}" ./ >/dev/null
 }
 
-# Whether PACKAGE is installed, or a package that provides it (unstable's
-# qemu-user provides qemu-user-static, which is no package there).
+# Whether PACKAGE is installed, or a package that provides it (on unstable
+# qemu-user-static is no package, but a name qemu-user-binfmt provides).
 tessolo_installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" && return 0
   dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2>/dev/null | awk -v name="$1" '
